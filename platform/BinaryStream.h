@@ -1,0 +1,60 @@
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A little-endian binary stream over bytes held in memory, with seek, tell and size.
+// A read that would run past the end returns zeros, reads nothing and marks the stream
+// as failed, so a reader can check once after a run of reads.
+class BinaryStream {
+public:
+  explicit BinaryStream(std::vector<uint8_t> contents);
+
+  // Reads the whole file; returns none and sets `error` when it cannot be read.
+  static std::unique_ptr<BinaryStream> OpenFile(const std::string& path, std::string& error);
+
+  int64_t Size() const { return static_cast<int64_t>(bytes.size()); }
+  int64_t Tell() const { return position; }
+  bool Failed() const { return failed; }
+  // Seeks to an absolute position; a position outside 0..Size() fails the stream.
+  void Seek(int64_t offset);
+
+  int ReadByte() {
+    uint8_t value = 0;
+    Read(&value, 1);
+    return value;
+  }
+  int32_t ReadInt() {
+    int32_t value = 0;
+    Read(&value, 4);
+    return value;
+  }
+  float ReadFloat() {
+    float value = 0;
+    Read(&value, 4);
+    return value;
+  }
+  // Copies `count` bytes to `destination`; zero-fills it when they are not all there.
+  void Read(void* destination, int64_t count) {
+    if (count < 0 || count > Size() - position) {
+      failed = true;
+      if (count > 0) std::memset(destination, 0, static_cast<size_t>(count));
+      return;
+    }
+    std::memcpy(destination, bytes.data() + position, static_cast<size_t>(count));
+    position += count;
+  }
+  const uint8_t* Data() const { return bytes.data(); }
+
+private:
+  static_assert(sizeof(float) == 4 && std::endian::native == std::endian::little,
+                "the stream copies little-endian values directly");
+
+  std::vector<uint8_t> bytes;
+  int64_t position = 0;
+  bool failed = false;
+};

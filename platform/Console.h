@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+// The program's console: one line of text at a time on standard output.
+class Console {
+public:
+  static void PrintLine(const std::string& line);
+};

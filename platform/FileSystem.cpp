@@ -1,0 +1,59 @@
+#include "platform/FileSystem.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+bool FileSystem::ReadWholeFile(const std::string& path, std::vector<uint8_t>& contents,
+                               std::string& error) {
+  std::error_code ec;
+  auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    error = "file not found";
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    error = "not a regular file";
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    error = std::string("cannot open: ") + std::strerror(errno);
+    return false;
+  }
+  contents.clear();
+  uint8_t chunk[1 << 16];
+  size_t got = 0;
+  auto size = std::filesystem::file_size(path, ec);
+  if (!ec) contents.reserve(static_cast<size_t>(size));
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    contents.insert(contents.end(), chunk, chunk + got);
+  }
+  bool read_error = std::ferror(file) != 0;
+  std::fclose(file);
+  if (read_error) {
+    error = "read error";
+    return false;
+  }
+  return true;
+}
+
+bool FileSystem::WriteLines(const std::string& path, const std::vector<std::string>& lines) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  for (const auto& line : lines) out << line << "\r\n";
+  return static_cast<bool>(out);
+}
+
+bool FileSystem::FileExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+std::string FileSystem::CurrentDir() {
+  std::error_code ec;
+  auto dir = std::filesystem::current_path(ec);
+  return ec ? std::string() : dir.string();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Files of the local file system.
+class FileSystem {
+public:
+  // Reads a whole regular file. On failure returns false and says why in `error`
+  // (for example "file not found" or "is a directory").
+  static bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& contents,
+                            std::string& error);
+  // Writes text lines, each ended by CR LF, replacing the file. Returns false when it cannot.
+  static bool WriteLines(const std::string& path, const std::vector<std::string>& lines);
+  static bool FileExists(const std::string& path);
+  static std::string CurrentDir();
+};

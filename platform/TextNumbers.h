@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+// Number conversions of text as the map text and the console use them.
+class TextNumbers {
+public:
+  // The C library's atof: leading white space skipped, the longest valid prefix, 0 without one.
+  static double ToFloat(const std::string& text);
+  // Leading blanks skipped, an optional sign, then decimal digits up to the first other
+  // character; "$" introduces hexadecimal and "%" binary digits. 0 when there are no digits.
+  // Wraps around on overflow like a 32-bit register instead of failing.
+  static int ToInt(const std::string& text);
+};
