@@ -1,0 +1,418 @@
+#include "bsp/TBSP.h"
+
+#include <cmath>
+
+#include "app/MapTables.h"
+#include "app/ReportFormat.h"
+#include "bsp/MapLoadError.h"
+#include "bsp/TBSPTexture.h"
+#include "bsp/TBSPentity.h"
+#include "platform/Bank.h"
+#include "platform/BinaryStream.h"
+#include "platform/Clock.h"
+#include "platform/Console.h"
+#include "platform/TextNumbers.h"
+
+LinkedList<TBSPTexture> TBSP::BSP_TextureList;
+LinkedList<TBSPentity> TBSP::BSP_EntityList;
+
+namespace {
+
+enum Lump { ENTITIES = 0, TEXTURES = 1, MODELS = 7, VERTICES = 10, MESH_VERTICES = 11, FACES = 13 };
+
+constexpr int HEADER_SIZE = 4 + 4 + TBSP::BSP_MAX_LUMPS * 8;
+
+struct LumpShape {
+  Lump lump;
+  const char* name;
+  int record_size;
+  int capacity;  // entries of the tables the records go to
+};
+
+constexpr LumpShape LUMP_SHAPES[] = {
+    {ENTITIES, "entity", 1, -1},
+    {TEXTURES, "texture", 72, TBSP::BSP_MAX_TEXTURES + 1},
+    {MODELS, "model", 40, TBSP::BSP_MAX_MODELS + 1},
+    {VERTICES, "vertex", 44, TBSP::BSP_MAX_VERTS + 1},
+    {MESH_VERTICES, "mesh-vertex", 4, TBSP::BSP_MAX_FACES + 1},
+    {FACES, "face", 104, TBSP::BSP_MAX_FACES + 1},
+};
+
+std::string VersionName(int version) {
+  switch (version) {
+    case 46: return "Quake 3";
+    case 47: return "RTCW/ET";
+    default: return "Unknown";
+  }
+}
+
+void PrintReportLine(const std::string& label, const std::string& value) {
+  Console::PrintLine(PadRight(label, 16, " ") + PadLeft(value, 8, " "));
+}
+
+void PrintCount(const std::string& label, int count) {
+  PrintReportLine(label, GroupThousands(std::to_string(count)));
+}
+
+// Rejects a lump the reader could not follow: outside the file, or with more records than
+// its tables hold. Nothing has been allocated from the directory's numbers before this.
+void CheckLump(const std::string& path, const BinaryStream& stream, const LumpShape& shape) {
+  int64_t offset = BSP_LumpOffset[shape.lump];
+  int64_t length = BSP_LumpLength[shape.lump];
+  std::string lump = std::string("the ") + shape.name + " lump";
+  if (offset < 0 || length < 0) {
+    throw MapLoadError(path, lump + " has a negative offset or length (offset " +
+                                 std::to_string(offset) + ", length " + std::to_string(length) + ")");
+  }
+  if (offset + length > stream.Size()) {
+    throw MapLoadError(path, lump + " reaches past the end of the file (offset " +
+                                 std::to_string(offset) + ", length " + std::to_string(length) +
+                                 ", file size " + std::to_string(stream.Size()) + ")");
+  }
+  int64_t records = length / shape.record_size;
+  if (shape.capacity >= 0 && records > shape.capacity) {
+    throw MapLoadError(path, lump + " holds " + std::to_string(records) +
+                                 " records, more than the " + std::to_string(shape.capacity) +
+                                 " its tables hold");
+  }
+}
+
+int RecordCount(Lump lump, int record_size) {
+  return BSP_LumpLength[lump] / record_size;
+}
+
+}  // namespace
+
+int TBSP::LoadBSP(const std::string& path) {
+  int start_time = Clock::Millisecs();
+  BSP_CalcTime = start_time;
+
+  Console::PrintLine("Parsing " + path);
+  std::string error;
+  auto stream = BinaryStream::OpenFile(path, error);
+  if (!stream) throw MapLoadError(path, error);
+  if (stream->Size() < HEADER_SIZE) {
+    throw MapLoadError(path, "too short for a BSP header (" + std::to_string(stream->Size()) +
+                                 " bytes, the header needs " + std::to_string(HEADER_SIZE) + ")");
+  }
+
+  BSP_Header = ReadChar(*stream, 4);
+  BSP_Version = stream->ReadInt();
+  Console::PrintLine("");
+  PrintReportLine("Header:", VersionName(BSP_Version));
+
+  for (int i = 0; i < BSP_MAX_LUMPS; ++i) {
+    BSP_LumpOffset[i] = stream->ReadInt();
+    BSP_LumpLength[i] = stream->ReadInt();
+  }
+  PrintReportLine("Lumps:", GroupThousands("16"));
+  for (const auto& shape : LUMP_SHAPES) CheckLump(path, *stream, shape);
+
+  ReadEntities(*stream);
+  PrintCount("Entities:", BSP_EntityCount);
+  ReadTextures(*stream);
+  PrintCount("Textures:", BSP_TextureCount);
+  ReadModels(*stream);
+  PrintCount("Models:", BSP_ModelCount);
+  ReadVertices(*stream);
+  ReadMeshVertices(*stream);
+  PrintCount("Vertices:", BSP_VertexCount);
+  ReadFaces(*stream);
+  PrintCount("Faces:", BSP_FaceCount);
+
+  BSP_CalcTime = Clock::Millisecs() - BSP_CalcTime;
+  Console::PrintLine("");
+  Console::PrintLine("Parsing done in " + std::to_string(BSP_CalcTime) + "ms");
+
+  Console::PrintLine("");
+  Console::PrintLine("Map built in " + std::to_string(Clock::Millisecs() - start_time) + "ms");
+  Console::PrintLine("");
+  return 0;
+}
+
+void TBSP::ReadEntities(BinaryStream& stream) {
+  int length = BSP_LumpLength[ENTITIES];
+  stream.Seek(BSP_LumpOffset[ENTITIES]);
+  Bank buffer(length);
+  stream.Read(buffer.Data(), length);
+  for (int i = 0; i <= length - 3; ++i) {
+    if (buffer.PeekByte(i) == '{' && buffer.PeekByte(i + 1) == '\n' && buffer.PeekByte(i + 2) == '"') {
+      ParseEntity(buffer, i + 2);
+    }
+  }
+}
+
+void TBSP::ReadTextures(BinaryStream& stream) {
+  int count = RecordCount(TEXTURES, 72);
+  stream.Seek(BSP_LumpOffset[TEXTURES]);
+  for (int i = 0; i < count; ++i) {
+    BSP_TextureName[i] = ReadChar(stream, 64);
+    BSP_TextureFlags[i] = stream.ReadInt();
+    BSP_TextureContents[i] = stream.ReadInt();
+  }
+  // Cutting the whole table once gives the same names as cutting it after every record.
+  LoadTextures();
+  for (int i = 0; i < count; ++i) {
+    auto* texture = new TBSPTexture();
+    ++BSP_TextureCount;
+    texture->Name = BSP_TextureName[i];
+  }
+}
+
+void TBSP::ReadModels(BinaryStream& stream) {
+  int count = RecordCount(MODELS, 40);
+  stream.Seek(BSP_LumpOffset[MODELS]);
+  for (int i = 0; i < count; ++i) {
+    int m = BSP_ModelCount;
+    // The file is z-up; the model tables keep the height in Y.
+    BSP_ModelMinX[m] = stream.ReadFloat();
+    BSP_ModelMinZ[m] = stream.ReadFloat();
+    BSP_ModelMinY[m] = stream.ReadFloat();
+    BSP_ModelMaxX[m] = stream.ReadFloat();
+    BSP_ModelMaxZ[m] = stream.ReadFloat();
+    BSP_ModelMaxY[m] = stream.ReadFloat();
+    BSP_ModelFirstFace[m] = stream.ReadInt();
+    int face_count = stream.ReadInt();
+    BSP_ModelLastFace[m] = static_cast<int32_t>(int64_t{BSP_ModelFirstFace[m]} + face_count - 1);
+    stream.ReadInt();  // first brush
+    stream.ReadInt();  // brush count
+    ++BSP_ModelCount;
+  }
+}
+
+void TBSP::ReadVertices(BinaryStream& stream) {
+  int count = RecordCount(VERTICES, 44);
+  stream.Seek(BSP_LumpOffset[VERTICES]);
+  for (int i = 0; i < count; ++i) {
+    BSP_VertexX[i] = stream.ReadFloat();
+    BSP_VertexY[i] = stream.ReadFloat();
+    BSP_VertexZ[i] = stream.ReadFloat();
+    BSP_VertexU[i] = stream.ReadFloat();
+    BSP_VertexV[i] = stream.ReadFloat();
+    BSP_VertexLightU[i] = stream.ReadFloat();
+    BSP_VertexLightV[i] = stream.ReadFloat();
+    BSP_VertexNX[i] = stream.ReadFloat();
+    BSP_VertexNY[i] = stream.ReadFloat();
+    BSP_VertexNZ[i] = stream.ReadFloat();
+    BSP_VertexRed[i] = stream.ReadByte();
+    BSP_VertexGreen[i] = stream.ReadByte();
+    BSP_VertexBlue[i] = stream.ReadByte();
+    BSP_VertexAlpha[i] = static_cast<float>(stream.ReadByte() / 255.0);
+    ++BSP_VertexCount;
+  }
+}
+
+void TBSP::ReadMeshVertices(BinaryStream& stream) {
+  int count = RecordCount(MESH_VERTICES, 4);
+  stream.Seek(BSP_LumpOffset[MESH_VERTICES]);
+  for (int i = 0; i < count; ++i) BSP_MeshVertex[i] = stream.ReadInt();
+}
+
+void TBSP::ReadFaces(BinaryStream& stream) {
+  int count = RecordCount(FACES, 104);
+  stream.Seek(BSP_LumpOffset[FACES]);
+  for (int i = 0; i < count; ++i) {
+    BSP_FaceTexture[i] = stream.ReadInt();
+    stream.ReadInt();  // effect
+    BSP_FaceType[i] = stream.ReadInt();
+    BSP_FaceFirstVertex[i] = stream.ReadInt();
+    BSP_FaceVertexCount[i] = stream.ReadInt();
+    BSP_FaceFirstMeshVertex[i] = stream.ReadInt();
+    BSP_FaceMeshVertexCount[i] = stream.ReadInt();
+    int lightmap = stream.ReadInt();
+    BSP_FaceLightmap[i] = lightmap < 0 ? 0 : lightmap;
+    stream.Seek(stream.Tell() + 64);  // lightmap rectangle, origin, vectors and face normal
+    BSP_FacePatchWidth[i] = stream.ReadInt();
+    BSP_FacePatchHeight[i] = stream.ReadInt();
+    ++BSP_FaceCount;
+  }
+}
+
+std::string TBSP::ReadChar(BinaryStream& stream, int count) {
+  std::string text;
+  text.reserve(static_cast<size_t>(count > 0 ? count : 0));
+  for (int i = 0; i < count; ++i) {
+    int byte = stream.ReadByte();
+    if (byte == 0) {
+      text += '*';
+    } else if (byte >= 32) {
+      text += static_cast<char>(byte);
+    }
+  }
+  return text;
+}
+
+int TBSP::LoadTextures() {
+  for (auto& name : BSP_TextureName) {
+    auto star = name.find('*');
+    if (star != std::string::npos) name.resize(star);
+  }
+  return 0;
+}
+
+namespace {
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  std::string result;
+  result.reserve(text.size());
+  size_t at = 0;
+  for (size_t found; (found = text.find(from, at)) != std::string::npos; at = found + from.size()) {
+    result.append(text, at, found - at);
+    result += to;
+  }
+  result.append(text, at, std::string::npos);
+  text.swap(result);
+}
+
+bool Contains(const std::string& text, const std::string& key) {
+  return text.find(key) != std::string::npos;
+}
+
+// Part `index` of the last split, or empty text when the split wrote fewer parts, so that a
+// short value reads as 0 instead of taking a part of an earlier entity's value.
+const std::string& SplitPart(int index, int last) {
+  static const std::string none;
+  return index <= last ? BSP_SplitPart[static_cast<size_t>(index)] : none;
+}
+
+float FloorOf(const std::string& text) {
+  return static_cast<float>(std::floor(TextNumbers::ToFloat(text)));
+}
+
+}  // namespace
+
+int TBSP::ParseEntity(const Bank& buffer, int start) {
+  auto* entity = new TBSPentity();
+  std::string text;
+  for (int i = start; i < buffer.Size(); ++i) {
+    int byte = buffer.PeekByte(i);
+    if (byte == '}') break;
+    text += static_cast<char>(byte);
+  }
+  if (text.size() >= 2) text.resize(text.size() - 2);
+
+  ReplaceAll(text, "\" \"", "=");
+  ReplaceAll(text, " ", "*");
+  ReplaceAll(text, "\"", "");
+  ReplaceAll(text, ";", "");
+  GetEntityValues(entity, text);
+
+  // A record that took itself out of the list is referred to by nothing any more.
+  if (!entity->Listed()) delete entity;
+  return 0;
+}
+
+int TBSP::GetEntityValues(TBSPentity* entity, const std::string& entity_text) {
+  entity->angle = 0;
+  std::string text = PatchUTF(entity_text);
+  entity->ClassName = GetSingleValue("classname=", text);
+  entity->Scale = static_cast<float>(TextNumbers::ToFloat(GetSingleValue("modelscale=", text)));
+  entity->model = GetSingleText("model=", text);
+  entity->targetname = GetSingleValue("targetname=", text);
+  entity->target = GetSingleValue("target=", text);
+  entity->spawnflags = TextNumbers::ToInt(GetSingleValue("spawnflags=", text));
+  entity->angle = static_cast<float>(TextNumbers::ToFloat(GetSingleValue("angle=", text)) - 90);
+  ++BSP_EntityCount;
+
+  if (Contains(text, "rotation=")) {
+    entity->angle = static_cast<float>(TextNumbers::ToFloat(GetSingleValue("rotation=", text)) - 90);
+  }
+  auto split_value = [&](const std::string& key) {
+    return SplitString(SearchBetween(text, key, "\n", 1), "*");
+  };
+  auto place = [&](int last) {
+    entity->x = FloorOf(SplitPart(0, last));
+    entity->y = FloorOf(SplitPart(2, last));
+    entity->z = FloorOf(SplitPart(1, last));
+  };
+  if (Contains(text, "origin=")) {
+    place(split_value("origin="));
+    if (entity->x == 0 && entity->y == 0 && entity->z == 0) entity->Remove();
+  }
+  if (Contains(text, "position=")) place(split_value("position="));
+  if (Contains(text, "_color=")) {
+    int last = split_value("_color=");
+    auto channel = [&](int index) {
+      return static_cast<int32_t>(RoundValue(static_cast<float>(TextNumbers::ToFloat(SplitPart(index, last)) * 255)));
+    };
+    entity->r = channel(0);
+    entity->g = channel(1);
+    entity->b = channel(2);
+  }
+  if (Contains(text, "angles=")) {
+    int last = split_value("angles=");
+    entity->pitch = static_cast<float>(std::fmod(360 - TextNumbers::ToFloat(SplitPart(2, last)), 360.0));
+    entity->yaw = static_cast<float>(TextNumbers::ToFloat(SplitPart(1, last)));
+    entity->roll = static_cast<float>(-TextNumbers::ToFloat(SplitPart(0, last)));
+  }
+  return 0;
+}
+
+std::string TBSP::PatchUTF(const std::string& text) {
+  // UTF-8 letters of the map text whose two bytes were read as two Latin-1 characters.
+  static const struct {
+    char second;
+    char letter;
+  } patches[] = {
+      {'\xA4', '\xE4'},  // ä
+      {'\x84', '\xC4'},  // Ä
+      {'\xB6', '\xF6'},  // ö
+      {'\x96', '\xD6'},  // Ö
+      {'\xBC', '\xFC'},  // ü
+      {'\x9C', '\xDC'},  // Ü
+      {'\x9F', '\xDF'},  // ß
+  };
+  std::string result = text;
+  for (const auto& patch : patches) {
+    ReplaceAll(result, std::string{'\xC3', patch.second}, std::string{patch.letter});
+  }
+  return result;
+}
+
+std::string TBSP::GetSingleValue(const std::string& key, const std::string& text) {
+  return Contains(text, key) ? SearchBetween(text, key, "\n", 1) : std::string();
+}
+
+std::string TBSP::SearchBetween(const std::string& text, const std::string& first,
+                                const std::string& second, int start) {
+  size_t from = start > 1 ? static_cast<size_t>(start - 1) : 0;
+  size_t found = text.find(first, from);
+  // A missing first text is taken as found at the start position.
+  size_t p = (found == std::string::npos ? from : found) + first.size();
+  if (p >= text.size()) return std::string();
+  size_t q = text.find(second, p);
+  return text.substr(p, q == std::string::npos ? std::string::npos : q - p);
+}
+
+std::string TBSP::GetSingleText(const std::string& key, const std::string& text) {
+  std::string copy = text;
+  for (char& c : copy) {
+    if (c == '*') c = ' ';
+    else if (c == '\'') c = '"';
+  }
+  if (!Contains(copy, key)) return std::string();
+  std::string value = SearchBetween(copy, key, "\n", 1);
+  auto is_blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  size_t begin = 0, end = value.size();
+  while (begin < end && is_blank(value[begin])) ++begin;
+  while (end > begin && is_blank(value[end - 1])) --end;
+  return value.substr(begin, end - begin);
+}
+
+float TBSP::RoundValue(float value) {
+  return value >= 0 ? std::floor(value) : std::ceil(value);
+}
+
+int TBSP::SplitString(const std::string& text, const std::string& separator) {
+  int index = 0;
+  BSP_SplitPart[0].clear();
+  for (char c : text) {
+    if (separator.size() == 1 && c == separator[0]) {
+      // Parts past the last entry of the table are merged into it.
+      if (index + 1 < BSP_SPLIT_PART_COUNT) BSP_SplitPart[static_cast<size_t>(++index)].clear();
+    } else {
+      BSP_SplitPart[static_cast<size_t>(index)] += c;
+    }
+  }
+  return index;
+}

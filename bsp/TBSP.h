@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/LinkedList.h"
+
+class Bank;
+class BinaryStream;
+class TBSPTexture;
+class TBSPentity;
+
+// The map object: reads a BSP level of the Quake 3 family (versions 46 and 47) into the map
+// tables, parses its entity text and texture names, and keeps the counts, the exclusion words
+// and the map's bounds, sizes and centring offsets.
+// A file that cannot be used raises MapLoadError before anything is written outside a table.
+class TBSP {
+public:
+  static constexpr int BSP_MAX_LUMPS = 16;
+  static constexpr int BSP_MAX_TEXTURES = 1020;
+  static constexpr int BSP_MAX_VERTS = 262140;
+  static constexpr int BSP_MAX_FACES = 262140;
+  static constexpr int BSP_MAX_MODELS = 4092;
+
+  // Every texture record in creation order, and every entity record that did not remove itself.
+  static LinkedList<TBSPTexture> BSP_TextureList;
+  static LinkedList<TBSPentity> BSP_EntityList;
+
+  int32_t BSP_EntityCount = 0;
+  int32_t BSP_TextureCount = 0;
+  int32_t BSP_ModelCount = 0;
+  int32_t BSP_VertexCount = 0;
+  int32_t BSP_FaceCount = 0;
+  int32_t BSP_CalcTime = 0;
+  std::string BSP_Header;
+  int32_t BSP_Version = 0;
+  std::vector<std::string> BSP_TextureExcludes;
+  float BSP_MinX = 0, BSP_MinY = 0, BSP_MinZ = 0;
+  float BSP_MaxX = 0, BSP_MaxY = 0, BSP_MaxZ = 0;
+  int32_t BSP_X1 = 0, BSP_X2 = 0, BSP_Y1 = 0, BSP_Y2 = 0;
+  int32_t BSP_MapSizeX = 0, BSP_MapSizeY = 0;
+  int32_t BSP_OffX = 0, BSP_OffZ = 0;
+
+  virtual ~TBSP() = default;
+
+  int LoadBSP(const std::string& path);
+  int LoadTextures();
+  std::string ReadChar(BinaryStream& stream, int count);
+  int ParseEntity(const Bank& buffer, int start);
+  std::string PatchUTF(const std::string& text);
+  std::string GetSingleValue(const std::string& key, const std::string& text);
+  std::string SearchBetween(const std::string& text, const std::string& first,
+                            const std::string& second, int start);
+  std::string GetSingleText(const std::string& key, const std::string& text);
+  float RoundValue(float value);
+  int GetEntityValues(TBSPentity* entity, const std::string& text);
+  int SplitString(const std::string& text, const std::string& separator);
+
+private:
+  void ReadEntities(BinaryStream& stream);
+  void ReadTextures(BinaryStream& stream);
+  void ReadModels(BinaryStream& stream);
+  void ReadVertices(BinaryStream& stream);
+  void ReadMeshVertices(BinaryStream& stream);
+  void ReadFaces(BinaryStream& stream);
+};

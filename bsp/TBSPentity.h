@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "bsp/TBSP.h"
+
+// One entity block of the map's entity text. Positions are in file axes with y as the
+// height: x and z are the file's horizontal x and y, already floored.
+class TBSPentity : public TBSP {
+public:
+  std::string ClassName;
+  std::string target;
+  std::string targetname;
+  int32_t spawnflags = 0;
+  std::string model;
+  float Scale = 0;
+  float angle = 0;
+  float pitch = 0;
+  float yaw = 0;
+  float roll = 0;
+  float x = 0;
+  float y = 0;
+  float z = 0;
+  int32_t r = 0, g = 0, b = 0;
+
+  // Appends the new record to the end of BSP_EntityList.
+  TBSPentity();
+
+  // Takes the record out of BSP_EntityList; afterwards nothing sees it.
+  int Remove();
+  bool Listed() const { return link != BSP_EntityList.end(); }
+
+  ListLink<TBSPentity> link;
+};

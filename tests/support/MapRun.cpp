@@ -1,0 +1,32 @@
+#include "tests/support/MapRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "app/MapTables.h"
+#include "bsp/MapLoadError.h"
+#include "tests/support/TempDir.h"
+
+MapRun MapRun::Load(const std::vector<uint8_t>& bytes) {
+  TempDir dir;
+  return LoadFile(dir.Write("level.bsp", bytes));
+}
+
+MapRun MapRun::LoadFile(const std::string& path) {
+  MapRun run;
+  AllocateMapTables();
+  run.map = std::make_unique<TBSP>();
+  run.map->BSP_TextureExcludes = {"sky", "common", "skies", "haze", "siwa_water", "sun"};
+  testing::internal::CaptureStdout();
+  try {
+    run.map->LoadBSP(path);
+  } catch (const MapLoadError& failure) {
+    run.error = failure.what();
+  }
+  std::fflush(stdout);
+  std::istringstream captured(testing::internal::GetCapturedStdout());
+  for (std::string line; std::getline(captured, line);) run.report.push_back(line);
+  return run;
+}
