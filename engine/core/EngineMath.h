@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cmath>
+
+// The scalar functions of the engine: angles in degrees, arguments and results in
+// double precision. Everything the math classes store is a 32-bit float; the conversion happens
+// at each store.
+namespace EngineMath {
+
+inline constexpr double PI = 3.14159265358979323846;
+inline constexpr double DEG_TO_RAD = PI / 180.0;
+inline constexpr double RAD_TO_DEG = 180.0 / PI;
+
+inline double SinDeg(double degrees) { return std::sin(degrees * DEG_TO_RAD); }
+inline double CosDeg(double degrees) { return std::cos(degrees * DEG_TO_RAD); }
+// The angle of the point (x, y) in degrees, -180 to 180.
+inline double ATan2Deg(double y, double x) { return std::atan2(y, x) * RAD_TO_DEG; }
+inline double ATanDeg(double v) { return std::atan(v) * RAD_TO_DEG; }
+inline double ACosDeg(double v) { return std::acos(v) * RAD_TO_DEG; }
+
+}  // namespace EngineMath
