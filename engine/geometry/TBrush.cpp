@@ -1,0 +1,55 @@
+#include "engine/geometry/TBrush.h"
+
+#include "engine/geometry/TSurface.h"
+
+TBrush* TBrush::Copy() const { return new TBrush(*this); }
+
+// Releasing is up to the holder: the procedural FreeBrush deletes the caller's brush.
+int TBrush::FreeBrush() { return 0; }
+
+TBrush* TBrush::CreateBrush(float r, float g, float b) {
+  auto* brush = new TBrush;
+  brush->BrushColor(r, g, b);
+  return brush;
+}
+
+int TBrush::BrushColor(float r, float g, float b) {
+  red = r / 255.0f;
+  green = g / 255.0f;
+  blue = b / 255.0f;
+  return 0;
+}
+
+int TBrush::BrushAlpha(float a) {
+  alpha = a;
+  return 0;
+}
+
+int TBrush::BrushShininess(float s) {
+  shine = s;
+  return 0;
+}
+
+int TBrush::BrushBlend(int blend_mode) {
+  blend = blend_mode;
+  return 0;
+}
+
+int TBrush::BrushFX(int fx_flags) {
+  fx = fx_flags;
+  return 0;
+}
+
+TBrush* TBrush::GetSurfaceBrush(const TSurface* surface) {
+  return surface != nullptr ? surface->brush->Copy() : nullptr;
+}
+
+// Two layers match only when they hold the very same texture: that texture carries the GL
+// names, the texture blend mode and the UV set, so all three are equal by construction.
+int TBrush::CompareBrushes(const TBrush* a, const TBrush* b) {
+  if (a == nullptr || b == nullptr) return a == b ? 1 : 0;
+  const bool same_look = a->no_texs == b->no_texs && a->red == b->red && a->green == b->green &&
+                         a->blue == b->blue && a->alpha == b->alpha && a->shine == b->shine &&
+                         a->blend == b->blend && a->fx == b->fx && a->tex == b->tex;
+  return same_look ? 1 : 0;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+class TTexture;
+class TSurface;
+
+// The engine's material: colour, alpha, shininess, blend mode, effect flags and up to eight
+// texture layers. Surfaces and entities each own one brush exclusively; the textures in the
+// layers are shared by reference and belong to the texture list. A brush handed out by
+// CreateBrush, GetSurfaceBrush or GetEntityBrush belongs to the caller.
+class TBrush {
+public:
+  static constexpr int MAX_TEXTURES = 8;
+
+  // Blend modes.
+  static constexpr int BLEND_NONE = 0;
+  static constexpr int BLEND_ALPHA = 1;
+  static constexpr int BLEND_MULTIPLY = 2;
+  static constexpr int BLEND_ADD = 3;
+
+  // Effect flag bits.
+  static constexpr int FX_FULL_BRIGHT = 1;
+  static constexpr int FX_VERTEX_COLORS = 2;
+  static constexpr int FX_FLAT_SHADED = 4;
+  static constexpr int FX_NO_FOG = 8;
+  static constexpr int FX_NO_CULLING = 16;
+  static constexpr int FX_FORCE_ALPHA = 32;
+
+  int no_texs = 0;
+  std::string name;
+  float red = 1.0f;
+  float green = 1.0f;
+  float blue = 1.0f;
+  float alpha = 1.0f;
+  float shine = 0.0f;
+  int blend = 0;
+  int fx = 0;
+  int tex_frame = 0;
+  std::array<TTexture*, MAX_TEXTURES> tex{};
+
+  TBrush* Copy() const;
+  int FreeBrush();
+  static TBrush* CreateBrush(float r, float g, float b);
+  int BrushColor(float r, float g, float b);
+  int BrushAlpha(float a);
+  int BrushShininess(float s);
+  int BrushBlend(int blend_mode);
+  int BrushFX(int fx_flags);
+  static TBrush* GetSurfaceBrush(const TSurface* surface);
+  static int CompareBrushes(const TBrush* a, const TBrush* b);
+};

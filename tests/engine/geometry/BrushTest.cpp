@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/api/BrushFunctions.h"
+#include "engine/api/SurfaceFunctions.h"
+#include "engine/geometry/TBrush.h"
+#include "engine/geometry/TSurface.h"
+
+namespace {
+
+// Stands in for textures, which the comparison only tells apart by identity.
+TTexture* FakeTexture(int n) { return reinterpret_cast<TTexture*>(static_cast<uintptr_t>(n) * 64); }
+
+TEST(Brush, DefaultsAndColourScale) {
+  const std::unique_ptr<TBrush> brush(CreateBrush(255, 128, 0));
+  EXPECT_FLOAT_EQ(brush->red, 1.0f);
+  EXPECT_NEAR(brush->green, 0.50196f, 1e-5f);
+  EXPECT_FLOAT_EQ(brush->blue, 0.0f);
+  EXPECT_FLOAT_EQ(brush->alpha, 1.0f);
+  EXPECT_EQ(brush->no_texs, 0);
+  EXPECT_EQ(brush->blend, 0);
+  EXPECT_EQ(brush->fx, 0);
+  for (TTexture* layer : brush->tex) EXPECT_EQ(layer, nullptr);
+}
+
+TEST(Brush, SettersStoreTheirValues) {
+  const std::unique_ptr<TBrush> brush(CreateBrush(0, 0, 0));
+  EXPECT_EQ(BrushAlpha(brush.get(), 0.5f), 0);
+  EXPECT_EQ(BrushShininess(brush.get(), 0.25f), 0);
+  EXPECT_EQ(BrushBlend(brush.get(), TBrush::BLEND_ADD), 0);
+  EXPECT_EQ(BrushFX(brush.get(), TBrush::FX_FULL_BRIGHT | TBrush::FX_NO_FOG), 0);
+  EXPECT_FLOAT_EQ(brush->alpha, 0.5f);
+  EXPECT_FLOAT_EQ(brush->shine, 0.25f);
+  EXPECT_EQ(brush->blend, 3);
+  EXPECT_EQ(brush->fx, 9);
+}
+
+TEST(Brush, NoBrushIsIgnored) {
+  EXPECT_EQ(BrushColor(nullptr, 1, 2, 3), 0);
+  EXPECT_EQ(BrushFX(nullptr, 1), 0);
+  EXPECT_EQ(FreeBrush(nullptr), 0);
+  EXPECT_EQ(GetSurfaceBrush(nullptr), nullptr);
+}
+
+TEST(CompareBrushes, NoneAndNew) {
+  TBrush a, b;
+  EXPECT_EQ(TBrush::CompareBrushes(&a, &b), 1);
+  EXPECT_EQ(TBrush::CompareBrushes(&a, nullptr), 0);
+  EXPECT_EQ(TBrush::CompareBrushes(nullptr, &b), 0);
+  EXPECT_EQ(TBrush::CompareBrushes(nullptr, nullptr), 1);
+}
+
+// Each case changes one field of the second of two equal brushes.
+struct BrushChange {
+  const char* field;
+  void (*apply)(TBrush&);
+  int equal;
+};
+
+class CompareBrushesChange : public ::testing::TestWithParam<BrushChange> {};
+
+TEST_P(CompareBrushesChange, DecidesByLookOnly) {
+  TBrush a, b;
+  a.tex[0] = b.tex[0] = FakeTexture(1);
+  a.no_texs = b.no_texs = 1;
+  GetParam().apply(b);
+  EXPECT_EQ(TBrush::CompareBrushes(&a, &b), GetParam().equal);
+  EXPECT_EQ(TBrush::CompareBrushes(&b, &a), GetParam().equal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CompareBrushesChange,
+    ::testing::Values(BrushChange{"name", [](TBrush& b) { b.name = "other"; }, 1},
+                      BrushChange{"tex_frame", [](TBrush& b) { b.tex_frame = 2; }, 1},
+                      BrushChange{"no_texs", [](TBrush& b) { b.no_texs = 2; }, 0},
+                      BrushChange{"red", [](TBrush& b) { b.red = 0.999999f; }, 0},
+                      BrushChange{"green", [](TBrush& b) { b.green = 0.0f; }, 0},
+                      BrushChange{"blue", [](TBrush& b) { b.blue = 0.0f; }, 0},
+                      BrushChange{"alpha", [](TBrush& b) { b.alpha = 0.5f; }, 0},
+                      BrushChange{"shine", [](TBrush& b) { b.shine = 0.1f; }, 0},
+                      BrushChange{"blend", [](TBrush& b) { b.blend = 1; }, 0},
+                      BrushChange{"fx", [](TBrush& b) { b.fx = 32; }, 0},
+                      BrushChange{"other_texture", [](TBrush& b) { b.tex[0] = FakeTexture(2); }, 0},
+                      BrushChange{"layer_only_here", [](TBrush& b) { b.tex[7] = FakeTexture(1); }, 0},
+                      BrushChange{"layer_missing", [](TBrush& b) { b.tex[0] = nullptr; }, 0}),
+    [](const ::testing::TestParamInfo<BrushChange>& info) { return std::string(info.param.field); });
+
+TEST(Brush, CopySharesTexturesButNotFields) {
+  TBrush source;
+  source.name = "stone";
+  source.BrushColor(10, 20, 30);
+  source.tex_frame = 3;
+  source.tex[2] = FakeTexture(5);
+  source.no_texs = 3;
+  const std::unique_ptr<TBrush> copy(source.Copy());
+  EXPECT_EQ(copy->name, "stone");
+  EXPECT_EQ(copy->tex_frame, 3);
+  EXPECT_EQ(copy->tex[2], FakeTexture(5));
+  EXPECT_EQ(TBrush::CompareBrushes(&source, copy.get()), 1);
+  copy->BrushColor(0, 0, 0);
+  EXPECT_FLOAT_EQ(source.red, 10.0f / 255.0f);
+}
+
+TEST(Brush, SurfaceBrushCopyIsIndependent) {
+  TSurface surface;
+  surface.brush->BrushAlpha(0.5f);
+  TBrush* copy = GetSurfaceBrush(&surface);
+  ASSERT_NE(copy, surface.brush.get());
+  EXPECT_FLOAT_EQ(copy->alpha, 0.5f);
+  BrushAlpha(copy, 0.25f);
+  EXPECT_FLOAT_EQ(surface.brush->alpha, 0.5f);
+  FreeBrush(copy);
+}
+
+TEST(Brush, PaintSurfaceCopiesValues) {
+  TSurface surface;
+  TBrush* paint = CreateBrush(0, 255, 0);
+  paint->tex_frame = 1;
+  paint->tex[0] = FakeTexture(3);
+  EXPECT_EQ(PaintSurface(&surface, paint), 0);
+  FreeBrush(paint);
+  EXPECT_FLOAT_EQ(surface.brush->red, 0.0f);
+  EXPECT_FLOAT_EQ(surface.brush->green, 1.0f);
+  EXPECT_EQ(surface.brush->tex_frame, 1);
+  EXPECT_EQ(surface.brush->tex[0], FakeTexture(3));
+}
+
+}  // namespace
