@@ -1,0 +1,92 @@
+#include "platform/EventQueue.h"
+
+#include <SDL.h>
+
+#include "platform/Input.h"
+#include "platform/Timer.h"
+
+EventQueue::EventQueue(Input& input)
+    : input(input), events_ready(SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {}
+
+EventQueue::~EventQueue() {
+  if (events_ready) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+Event EventQueue::WaitEvent() {
+  SDL_Event event;
+  if (SDL_WaitEvent(&event) != 1) return {};
+  return Dispatch(event);
+}
+
+Event EventQueue::WaitEvent(int timeout_ms) {
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, timeout_ms) != 1) return {};
+  return Dispatch(event);
+}
+
+void EventQueue::PollEvents() {
+  SDL_PumpEvents();
+  DispatchRange(SDL_FIRSTEVENT, SDL_USEREVENT - 1);
+  DispatchRange(SDL_USEREVENT + 1, SDL_LASTEVENT);
+}
+
+void EventQueue::DispatchRange(Uint32 first_type, Uint32 last_type) {
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, first_type, last_type) == 1) Dispatch(event);
+}
+
+Event EventQueue::Dispatch(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      return DispatchKey(event.key);
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return DispatchMouseButton(event.button);
+    case SDL_MOUSEMOTION:
+      input.MoveMouse(event.motion.x, event.motion.y);
+      return {Event::MOUSE_MOVE};
+    case SDL_QUIT:
+      return DispatchClose();
+    case SDL_WINDOWEVENT:
+      return event.window.event == SDL_WINDOWEVENT_CLOSE ? DispatchClose() : Event{};
+    case SDL_USEREVENT:
+      return DispatchUser(event.user);
+    default:
+      return {};
+  }
+}
+
+Event EventQueue::DispatchKey(const SDL_KeyboardEvent& key) {
+  int code = Input::KeyCodeFromScancode(key.keysym.scancode);
+  if (key.type == SDL_KEYUP) {
+    input.ReleaseKey(code);
+    return {Event::KEY_UP};
+  }
+  // Auto-repeat is not a new press; keys without a code are not tracked at all.
+  if (code != 0 && key.repeat == 0) input.PressKey(code);
+  return {Event::KEY_DOWN};
+}
+
+Event EventQueue::DispatchMouseButton(const SDL_MouseButtonEvent& button) {
+  input.MoveMouse(button.x, button.y);
+  int number = Input::MouseButtonFromSdl(button.button);
+  if (button.type == SDL_MOUSEBUTTONUP) {
+    input.ReleaseMouse(number);
+    return {Event::MOUSE_UP};
+  }
+  input.PressMouse(number);
+  return {Event::MOUSE_DOWN};
+}
+
+Event EventQueue::DispatchClose() {
+  input.RequestTerminate();
+  return {Event::WINDOW_CLOSE};
+}
+
+Event EventQueue::DispatchUser(const SDL_UserEvent& user) {
+  if (user.code != Event::TIMER_TICK || user.data1 == nullptr) return {};
+  auto* timer = static_cast<Timer*>(user.data1);
+  timer->TickDelivered();
+  return {Event::TIMER_TICK, timer};
+}

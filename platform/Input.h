@@ -1,0 +1,60 @@
+#pragma once
+
+#include <SDL_scancode.h>
+
+#include <array>
+
+// Keyboard and mouse state as the program polls it. The event queue feeds it from the window's
+// events through the Press/Release/Move entry points, which tests may call directly.
+// Keys are Windows virtual-key codes (27 escape, 32 space, 48-57 digits, 65-90 letters,
+// 96-111 keypad, 112-123 F1-F12); buttons are 1 left, 2 right, 3 middle.
+class Input {
+public:
+  static constexpr int KEY_CODE_COUNT = 256;
+  static constexpr int MOUSE_BUTTON_COUNT = 3;
+
+  // The virtual-key code of a physical key, 0 for keys without one. Keys are taken by
+  // position, so digits and letters keep their codes whatever the keyboard layout.
+  static int KeyCodeFromScancode(SDL_Scancode scancode);
+  // The button number for an SDL mouse button, 0 for buttons without one.
+  static int MouseButtonFromSdl(int sdl_button);
+
+  void PressKey(int code);
+  void ReleaseKey(int code);
+  void PressMouse(int button);
+  void ReleaseMouse(int button);
+  void MoveMouse(int x, int y);
+  void RequestTerminate();
+
+  // Presses since the last query of this key; the query resets the count.
+  int KeyHit(int code);
+  bool KeyDown(int code) const;
+  // Presses since the last query of this button; the query resets the count.
+  int MouseHit(int button);
+  bool MouseDown(int button) const;
+  int MouseX() const { return mouse_x; }
+  int MouseY() const { return mouse_y; }
+  // Whether the window was asked to close since the last call; the call clears the request.
+  bool AppTerminate();
+
+private:
+  struct Switch {
+    int hits = 0;
+    bool down = false;
+  };
+  // The switch at `index`, or none when the index is outside the table.
+  template <typename Switches>
+  static auto Find(Switches& switches, int index) -> decltype(&switches[0]);
+  static int ButtonIndex(int button);
+  static void Press(Switch* control);
+  static void Release(Switch* control);
+  static int TakeHits(Switch* control);
+  static bool IsDown(const Switch* control);
+
+  std::array<Switch, KEY_CODE_COUNT> keys{};
+  // Button n is kept at index n - 1.
+  std::array<Switch, MOUSE_BUTTON_COUNT> buttons{};
+  int mouse_x = 0;
+  int mouse_y = 0;
+  bool terminate_requested = false;
+};
