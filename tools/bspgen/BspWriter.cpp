@@ -94,8 +94,13 @@ std::vector<uint8_t> BspWriter::Assemble(const std::vector<std::vector<uint8_t>>
   return file;
 }
 
-bool BspWriter::WriteFile(const std::string& path) const {
-  auto bytes = Write();
+void BspWriter::AddEntity(const std::vector<KeyValue>& pairs) {
+  entities += "{\n";
+  for (const auto& [key, value] : pairs) entities += '"' + key + "\" \"" + value + "\"\n";
+  entities += "}\n";
+}
+
+bool BspWriter::WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Writes BSP level files of the Quake 3 family (versions 46 and 47) with the lumps the
@@ -56,13 +57,19 @@ public:
   std::vector<int32_t> mesh_vertices;
   std::vector<Face> faces;
 
+  using KeyValue = std::pair<std::string, std::string>;
+  // Appends one entity block to `entities` in the layout of real files: "{" and a line feed,
+  // one line "key" "value" per pair, then "}" and a line feed.
+  void AddEntity(const std::vector<KeyValue>& pairs);
+
   // The contents of every lump, indexed by lump number.
   std::vector<std::vector<uint8_t>> EncodeLumps() const;
   // A file of the given lumps, laid out one after another behind the header, each on a
   // four-byte boundary, with the directory pointing at them.
   std::vector<uint8_t> Assemble(const std::vector<std::vector<uint8_t>>& lumps) const;
   std::vector<uint8_t> Write() const { return Assemble(EncodeLumps()); }
-  bool WriteFile(const std::string& path) const;
+  bool WriteFile(const std::string& path) const { return WriteBytes(path, Write()); }
+  static bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
   // Overwrites directory entry `lump` of an assembled file.
   static void SetDirectoryEntry(std::vector<uint8_t>& file, int lump, int32_t offset, int32_t length);
