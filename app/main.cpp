@@ -3,16 +3,26 @@
 #include <vector>
 
 #include "app/MapTables.h"
+#include "app/Viewer.h"
 #include "app/ViewerOptions.h"
 #include "bsp/MapLoadError.h"
 #include "bsp/TBSP.h"
 
 namespace {
 
-// The map object with the words that keep sky, tool and water-surface faces out of the meshes.
-TBSP* CreateMapObject() {
+// Loads the map into a new map object with the words that keep sky, tool and water-surface
+// faces out of the meshes. On failure says why in one line and returns none.
+TBSP* LoadMap(const std::string& path) {
   auto* map = new TBSP();
   map->BSP_TextureExcludes = {"sky", "common", "skies", "haze", "siwa_water", "sun"};
+  try {
+    map->LoadBSP(path);
+  } catch (const MapLoadError& failure) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "tarvik-viewer: %s\n", failure.what());
+    delete map;
+    return nullptr;
+  }
   return map;
 }
 
@@ -31,13 +41,16 @@ int main(int argc, char** argv) {
   }
 
   AllocateMapTables();
-  TBSP* map = CreateMapObject();
-  try {
-    map->LoadBSP(options.map_path);
-  } catch (const MapLoadError& failure) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "tarvik-viewer: %s\n", failure.what());
+  if (options.info) return LoadMap(options.map_path) ? 0 : 1;
+
+  // The window opens before the map loads, so a long load happens behind a visible window.
+  Viewer viewer;
+  if (!viewer.Open()) {
+    std::fprintf(stderr, "tarvik-viewer: cannot open a %d x %d OpenGL window (is a display available?)\n",
+                 Viewer::WINDOW_WIDTH, Viewer::WINDOW_HEIGHT);
     return 1;
   }
+  if (!LoadMap(options.map_path)) return 1;
+  viewer.Run();
   return 0;
 }

@@ -1,0 +1,4 @@
+#include "app/MapMeshes.h"
+
+TMesh* bright_mesh = nullptr;
+TMesh* color_mesh = nullptr;
