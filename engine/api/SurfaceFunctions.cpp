@@ -20,7 +20,7 @@ int CountTriangles(TSurface* surface) { return surface != nullptr ? surface->Cou
 int CountVertices(TSurface* surface) { return surface != nullptr ? surface->CountVertices() : 0; }
 
 int PaintSurface(TSurface* surface, TBrush* brush) {
-  return surface != nullptr && brush != nullptr ? surface->PaintSurface(brush) : 0;
+  return surface != nullptr ? surface->PaintSurface(brush) : 0;
 }
 
 int TriangleVertex(TSurface* surface, int tri, int corner) {

@@ -81,7 +81,7 @@ TSurface* TSurface::Copy() const {
 }
 
 int TSurface::PaintSurface(const TBrush* paint) {
-  *brush = *paint;
+  if (paint != nullptr) *brush = *paint;
   return 0;
 }
 

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/TEntity.h"
+#include "engine/core/TMatrix.h"
+#include "engine/geometry/TSurface.h"
+#include "platform/LinkedList.h"
+
+class TBone;
+class TColTree;
+
+// The entity that carries geometry: an ordered list of surfaces with cached bounds.
+//
+// Ownership. The surface list is shared by a mesh and every copy made of it with CopyEntity:
+// editing a surface of one edits all of them, and the surfaces are deleted with the list when
+// the last mesh that shares it is freed. The animated surfaces of a skinned mesh belong to that
+// mesh alone. The collision tree is shared with copies like the surfaces.
+class TMesh : public TEntity {
+public:
+  // Bounds in the caller's frame (positive z forward), valid after GetBounds.
+  float min_x = 0.0f, min_y = 0.0f, min_z = 0.0f;
+  float max_x = 0.0f, max_y = 0.0f, max_z = 0.0f;
+  int no_surfs = 0;  // surfaces created on this mesh
+  std::shared_ptr<LinkedList<TSurface>> surf_list = NewSurfaceList();
+  LinkedList<TSurface> anim_surf_list;  // per-copy deformed positions of a skinned mesh
+  int no_bones = 0;                     // reserved: `bones` is authoritative
+  std::vector<TBone*> bones;            // bone entities in depth-first order (not owning)
+  TMatrix mat_sp;                       // sprite drawing matrix, all zeros until built
+  std::shared_ptr<TColTree> col_tree;   // none until collision trees are built
+  int reset_bounds = 1;                 // 1 when the bounds must be recomputed before use
+
+  TMesh* CopyEntity(TEntity* parent) override;
+  int FreeEntity() override;
+  static TMesh* CreateMesh(TEntity* parent);
+  int UpdateNormals();
+  TSurface* CreateSurface(const TBrush* surface_brush);
+  float MeshWidth();
+  float MeshHeight();
+  float MeshDepth();
+  int CountSurfaces() const;
+  TSurface* GetSurface(int index) const;  // from 1; none outside 1..the list's length
+  TSurface* FindSurface(const TBrush* look) const;
+  int CountVertices() const;
+  int CountTriangles() const;
+  int GetBounds();
+  int Update() override;
+
+  // A mesh also writes the blend mode into the brush of each of its surfaces.
+  int EntityBlend(int blend) override;
+
+protected:
+  ~TMesh() override;
+
+private:
+  static std::shared_ptr<LinkedList<TSurface>> NewSurfaceList();
+  // The first CountSurfaces() surfaces of the list, which the counting operations cover.
+  std::vector<TSurface*> CountedSurfaces() const;
+  void CopyAppearance(TMesh* copy) const;
+  void CopyAnimSurfaces(TMesh* copy) const;
+};
