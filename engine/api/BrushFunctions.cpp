@@ -4,6 +4,8 @@
 
 TBrush* CreateBrush(float r, float g, float b) { return TBrush::CreateBrush(r, g, b); }
 
+TBrush* GetEntityBrush(TEntity* entity) { return TBrush::GetEntityBrush(entity); }
+
 TBrush* GetSurfaceBrush(TSurface* surface) { return TBrush::GetSurfaceBrush(surface); }
 
 // The caller holds the only reference to its brush, so freeing it is where it is released.

@@ -1,11 +1,14 @@
 #pragma once
 
 class TBrush;
+class TEntity;
 class TSurface;
 
-// Procedural access to brushes. A brush returned by CreateBrush or GetSurfaceBrush belongs to
-// the caller until FreeBrush. Functions given no brush do nothing and return 0.
+// Procedural access to brushes. A brush returned by CreateBrush, GetEntityBrush or
+// GetSurfaceBrush belongs to the caller until FreeBrush. Functions given no brush do nothing
+// and return 0.
 TBrush* CreateBrush(float r, float g, float b);
+TBrush* GetEntityBrush(TEntity* entity);
 TBrush* GetSurfaceBrush(TSurface* surface);
 int FreeBrush(TBrush* brush);
 int BrushColor(TBrush* brush, float r, float g, float b);

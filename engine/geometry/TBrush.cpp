@@ -1,5 +1,6 @@
 #include "engine/geometry/TBrush.h"
 
+#include "engine/core/TEntity.h"
 #include "engine/geometry/TSurface.h"
 
 TBrush* TBrush::Copy() const { return new TBrush(*this); }
@@ -38,6 +39,10 @@ int TBrush::BrushBlend(int blend_mode) {
 int TBrush::BrushFX(int fx_flags) {
   fx = fx_flags;
   return 0;
+}
+
+TBrush* TBrush::GetEntityBrush(const TEntity* entity) {
+  return entity != nullptr ? entity->brush->Copy() : nullptr;
 }
 
 TBrush* TBrush::GetSurfaceBrush(const TSurface* surface) {

@@ -3,13 +3,14 @@
 #include <array>
 #include <string>
 
+class TEntity;
 class TTexture;
 class TSurface;
 
 // The engine's material: colour, alpha, shininess, blend mode, effect flags and up to eight
 // texture layers. Surfaces and entities each own one brush exclusively; the textures in the
 // layers are shared by reference and belong to the texture list. A brush handed out by
-// CreateBrush, GetSurfaceBrush or GetEntityBrush belongs to the caller.
+// CreateBrush, GetEntityBrush or GetSurfaceBrush belongs to the caller.
 class TBrush {
 public:
   static constexpr int MAX_TEXTURES = 8;
@@ -48,6 +49,7 @@ public:
   int BrushShininess(float s);
   int BrushBlend(int blend_mode);
   int BrushFX(int fx_flags);
+  static TBrush* GetEntityBrush(const TEntity* entity);
   static TBrush* GetSurfaceBrush(const TSurface* surface);
   static int CompareBrushes(const TBrush* a, const TBrush* b);
 };

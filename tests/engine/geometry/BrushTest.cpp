@@ -4,10 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/api/BrushFunctions.h"
-#include "engine/api/SurfaceFunctions.h"
+#include "engine/api/tarvik.h"
 #include "engine/geometry/TBrush.h"
-#include "engine/geometry/TSurface.h"
+#include "engine/geometry/TMesh.h"
 
 namespace {
 
@@ -102,6 +101,19 @@ TEST(Brush, CopySharesTexturesButNotFields) {
   EXPECT_EQ(TBrush::CompareBrushes(&source, copy.get()), 1);
   copy->BrushColor(0, 0, 0);
   EXPECT_FLOAT_EQ(source.red, 10.0f / 255.0f);
+}
+
+TEST(Brush, EntityBrushCopyIsIndependent) {
+  TMesh* mesh = CreateMesh(nullptr);
+  mesh->EntityColor(0, 255, 0);
+  TBrush* copy = GetEntityBrush(mesh);
+  ASSERT_NE(copy, mesh->brush.get());
+  EXPECT_FLOAT_EQ(copy->green, 1.0f);
+  BrushColor(copy, 0, 0, 0);
+  EXPECT_FLOAT_EQ(mesh->brush->green, 1.0f);
+  FreeBrush(copy);
+  mesh->FreeEntity();
+  EXPECT_EQ(GetEntityBrush(nullptr), nullptr);
 }
 
 TEST(Brush, SurfaceBrushCopyIsIndependent) {
