@@ -1,8 +1,10 @@
 // Appearance operations and the queries on names, children, distances and spaces of TEntity.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/EngineMath.h"
 #include "engine/core/TEntity.h"
+#include "engine/geometry/TMesh.h"
 
 namespace {
 
@@ -283,8 +285,19 @@ int TEntity::MeshCullRadius(float radius) {
 
 int TEntity::BoundingSphereNew(float& x, float& y, float& z, float& radius) {
   const float rad = std::fabs(cull_radius);
-  // TODO(meshes): a mesh takes the centre of its bounds through TFormPoint and the largest
-  // global scale.
+  if (const auto* mesh = dynamic_cast<const TMesh*>(this)) {
+    // The centre of the mesh's bounds (as they stand) taken into the world; the radius grows
+    // with the largest global scale.
+    TFormPoint(mesh->min_x + (mesh->max_x - mesh->min_x) / 2.0f,
+               mesh->min_y + (mesh->max_y - mesh->min_y) / 2.0f,
+               mesh->min_z + (mesh->max_z - mesh->min_z) / 2.0f, this, nullptr);
+    x = tformed_x;
+    y = tformed_y;
+    z = tformed_z;
+    radius = std::fabs(
+        std::max({rad * EntityScaleX(1), rad * EntityScaleY(1), rad * EntityScaleZ(1)}));
+    return 0;
+  }
   x = EntityX(1);
   y = EntityY(1);
   z = EntityZ(1);
