@@ -4,34 +4,23 @@
 #include <cmath>
 #include <map>
 
+#include "engine/core/TVector.h"
+
 namespace {
 
 constexpr float SAME_POSITION = 1e-6f;
 constexpr float NO_BOUNDS = 1e9f;
 
-struct Vec3 {
-  float x = 0.0f, y = 0.0f, z = 0.0f;
-};
-
-Vec3 operator-(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-
-Vec3 operator+(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-
-Vec3 Cross(const Vec3& a, const Vec3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-// A zero vector stays zero: untouched vertices and degenerate faces get no direction rather
-// than a normal that is not a number.
-Vec3 Normalised(const Vec3& v) {
-  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  if (length == 0.0f) return {};
-  return {v.x / length, v.y / length, v.z / length};
+// The unit vector along v; a zero vector (an untouched vertex, a degenerate face) stays zero
+// rather than becoming a normal that is not a number.
+TVector Normalised(TVector v) {
+  v.Normalize();
+  return v;
 }
 
 // Positions closer than SAME_POSITION on every axis share one smoothed normal.
 struct PositionOrder {
-  bool operator()(const Vec3& a, const Vec3& b) const {
+  bool operator()(const TVector& a, const TVector& b) const {
     if (std::fabs(a.x - b.x) > SAME_POSITION) return a.x < b.x;
     if (std::fabs(a.y - b.y) > SAME_POSITION) return a.y < b.y;
     if (std::fabs(a.z - b.z) > SAME_POSITION) return a.z < b.z;
@@ -46,7 +35,7 @@ int VerticesWithSlots(const TSurface& surface) {
 }
 
 // Stored position (z negated) of vertex vid.
-Vec3 StoredPosition(const TSurface& surface, int vid) {
+TVector StoredPosition(const TSurface& surface, int vid) {
   const auto first = static_cast<size_t>(vid) * 3;
   return {surface.vert_coords[first], surface.vert_coords[first + 1], surface.vert_coords[first + 2]};
 }
@@ -55,8 +44,9 @@ Vec3 StoredPosition(const TSurface& surface, int vid) {
 // normals of all triangles with a corner at its position. Works in the stored frame throughout.
 void SmoothNormals(TSurface& surface) {
   const int vertices = VerticesWithSlots(surface);
-  const auto triangles = std::min(static_cast<size_t>(std::max(surface.no_tris, 0)), surface.tris.size() / 3);
-  std::map<Vec3, Vec3, PositionOrder> normal_at;
+  const auto triangles =
+      std::min(static_cast<size_t>(std::max(surface.no_tris, 0)), surface.tris.size() / 3);
+  std::map<TVector, TVector, PositionOrder> normal_at;
   for (size_t tri = 0; tri < triangles; ++tri) {
     const size_t first = tri * 3;
     const int corners[3] = {surface.tris[first], surface.tris[first + 1], surface.tris[first + 2]};
@@ -65,14 +55,14 @@ void SmoothNormals(TSurface& surface) {
                     [&](int vid) { return vid >= vertices; })) {
       continue;
     }
-    const Vec3 p0 = StoredPosition(surface, corners[0]);
-    const Vec3 p1 = StoredPosition(surface, corners[1]);
-    const Vec3 p2 = StoredPosition(surface, corners[2]);
-    const Vec3 face = Normalised(Cross(p1 - p0, p2 - p1));
-    for (const Vec3& corner : {p0, p1, p2}) normal_at[corner] = normal_at[corner] + face;
+    const TVector p0 = StoredPosition(surface, corners[0]);
+    const TVector p1 = StoredPosition(surface, corners[1]);
+    const TVector p2 = StoredPosition(surface, corners[2]);
+    const TVector face = Normalised(p1.Subtract(p0).Cross(p2.Subtract(p1)));
+    for (const TVector& corner : {p0, p1, p2}) normal_at[corner] = normal_at[corner].Add(face);
   }
   for (int vid = 0; vid < vertices; ++vid) {
-    const Vec3 normal = Normalised(normal_at[StoredPosition(surface, vid)]);
+    const TVector normal = Normalised(normal_at[StoredPosition(surface, vid)]);
     const auto first = static_cast<size_t>(vid) * 3;
     surface.vert_norm[first] = normal.x;
     surface.vert_norm[first + 1] = normal.y;
