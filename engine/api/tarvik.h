@@ -2,5 +2,13 @@
 
 // The engine's procedural interface: one free function per engine operation.
 #include "engine/api/BrushFunctions.h"
+#include "engine/api/EntityFunctions.h"
+#include "engine/api/MathFunctions.h"
 #include "engine/api/MeshFunctions.h"
 #include "engine/api/SurfaceFunctions.h"
+
+// The engine's classes.
+#include "engine/core/TEntity.h"
+#include "engine/core/TMatrix.h"
+#include "engine/core/TQuaternion.h"
+#include "engine/core/TVector.h"
