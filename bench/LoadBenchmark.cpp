@@ -62,9 +62,11 @@ int main() {
     return 1;
   }
 
+  // The baseline reads into a new buffer each time, as the loader does.
   std::vector<uint8_t> bytes;
   std::string error;
-  double read_ms = MedianMs([] {}, [&] { FileSystem::ReadWholeFile(path.string(), bytes, error); });
+  double read_ms = MedianMs([&] { std::vector<uint8_t>().swap(bytes); },
+                            [&] { FileSystem::ReadWholeFile(path.string(), bytes, error); });
 
   TBSP* map = nullptr;
   auto fresh_map = [&] {

@@ -1,5 +1,6 @@
 #include "bsp/TBSP.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/MapTables.h"
@@ -181,25 +182,41 @@ void TBSP::ReadModels(BinaryStream& stream) {
 }
 
 void TBSP::ReadVertices(BinaryStream& stream) {
-  int count = RecordCount(VERTICES, 44);
+  constexpr int RECORD_SIZE = 44;
+  // Decoded field by field over blocks of records: the block stays in cache and every table is
+  // written in one sequential run. Record by record, the equally aligned tables would compete
+  // for the same cache sets on every store.
+  constexpr int BLOCK = 256;
+  const struct {
+    std::vector<float>& table;
+    int offset;
+  } float_fields[] = {
+      {BSP_VertexX, 0},       {BSP_VertexY, 4},       {BSP_VertexZ, 8},  {BSP_VertexU, 12},
+      {BSP_VertexV, 16},      {BSP_VertexLightU, 20}, {BSP_VertexLightV, 24},
+      {BSP_VertexNX, 28},     {BSP_VertexNY, 32},     {BSP_VertexNZ, 36},
+  };
+  const struct {
+    std::vector<int32_t>& table;
+    int offset;
+  } colour_fields[] = {{BSP_VertexRed, 40}, {BSP_VertexGreen, 41}, {BSP_VertexBlue, 42}};
+
+  int count = RecordCount(VERTICES, RECORD_SIZE);
   stream.Seek(BSP_LumpOffset[VERTICES]);
-  for (int i = 0; i < count; ++i) {
-    BSP_VertexX[i] = stream.ReadFloat();
-    BSP_VertexY[i] = stream.ReadFloat();
-    BSP_VertexZ[i] = stream.ReadFloat();
-    BSP_VertexU[i] = stream.ReadFloat();
-    BSP_VertexV[i] = stream.ReadFloat();
-    BSP_VertexLightU[i] = stream.ReadFloat();
-    BSP_VertexLightV[i] = stream.ReadFloat();
-    BSP_VertexNX[i] = stream.ReadFloat();
-    BSP_VertexNY[i] = stream.ReadFloat();
-    BSP_VertexNZ[i] = stream.ReadFloat();
-    BSP_VertexRed[i] = stream.ReadByte();
-    BSP_VertexGreen[i] = stream.ReadByte();
-    BSP_VertexBlue[i] = stream.ReadByte();
-    BSP_VertexAlpha[i] = static_cast<float>(stream.ReadByte() / 255.0);
-    ++BSP_VertexCount;
+  const uint8_t* lump = stream.ReadBlock(int64_t{count} * RECORD_SIZE);
+  for (int first = 0; first < count; first += BLOCK) {
+    int end = std::min(count, first + BLOCK);
+    for (const auto& field : float_fields) {
+      float* table = field.table.data() + first;
+      const uint8_t* source = lump + first * RECORD_SIZE + field.offset;
+      for (int i = first; i < end; ++i, source += RECORD_SIZE) *table++ = BinaryStream::Decode<float>(source, 0);
+    }
+    for (const auto& field : colour_fields) {
+      int32_t* table = field.table.data();
+      for (int i = first; i < end; ++i) table[i] = lump[i * RECORD_SIZE + field.offset];
+    }
+    for (int i = first; i < end; ++i) BSP_VertexAlpha[i] = static_cast<float>(lump[i * RECORD_SIZE + 43] / 255.0);
   }
+  BSP_VertexCount += count;
 }
 
 void TBSP::ReadMeshVertices(BinaryStream& stream) {
@@ -212,18 +229,18 @@ void TBSP::ReadFaces(BinaryStream& stream) {
   int count = RecordCount(FACES, 104);
   stream.Seek(BSP_LumpOffset[FACES]);
   for (int i = 0; i < count; ++i) {
-    BSP_FaceTexture[i] = stream.ReadInt();
-    stream.ReadInt();  // effect
-    BSP_FaceType[i] = stream.ReadInt();
-    BSP_FaceFirstVertex[i] = stream.ReadInt();
-    BSP_FaceVertexCount[i] = stream.ReadInt();
-    BSP_FaceFirstMeshVertex[i] = stream.ReadInt();
-    BSP_FaceMeshVertexCount[i] = stream.ReadInt();
-    int lightmap = stream.ReadInt();
-    BSP_FaceLightmap[i] = lightmap < 0 ? 0 : lightmap;
-    stream.Seek(stream.Tell() + 64);  // lightmap rectangle, origin, vectors and face normal
-    BSP_FacePatchWidth[i] = stream.ReadInt();
-    BSP_FacePatchHeight[i] = stream.ReadInt();
+    const uint8_t* record = stream.ReadBlock(104);
+    BSP_FaceTexture[i] = BinaryStream::Decode<int32_t>(record, 0);
+    // 4: effect, not used
+    BSP_FaceType[i] = BinaryStream::Decode<int32_t>(record, 8);
+    BSP_FaceFirstVertex[i] = BinaryStream::Decode<int32_t>(record, 12);
+    BSP_FaceVertexCount[i] = BinaryStream::Decode<int32_t>(record, 16);
+    BSP_FaceFirstMeshVertex[i] = BinaryStream::Decode<int32_t>(record, 20);
+    BSP_FaceMeshVertexCount[i] = BinaryStream::Decode<int32_t>(record, 24);
+    BSP_FaceLightmap[i] = std::max(BinaryStream::Decode<int32_t>(record, 28), 0);
+    // 32: lightmap rectangle, origin and vectors and the face normal, not used
+    BSP_FacePatchWidth[i] = BinaryStream::Decode<int32_t>(record, 96);
+    BSP_FacePatchHeight[i] = BinaryStream::Decode<int32_t>(record, 100);
     ++BSP_FaceCount;
   }
 }

@@ -48,7 +48,24 @@ public:
     std::memcpy(destination, bytes.data() + position, static_cast<size_t>(count));
     position += count;
   }
-  const uint8_t* Data() const { return bytes.data(); }
+  // The next `count` bytes as one block, for decoding a whole record at once; none (and a
+  // failed stream) when they are not all there.
+  const uint8_t* ReadBlock(int64_t count) {
+    if (count < 0 || count > Size() - position) {
+      failed = true;
+      return nullptr;
+    }
+    const uint8_t* block = bytes.data() + position;
+    position += count;
+    return block;
+  }
+  // The little-endian value at `offset` bytes into a block.
+  template <typename T>
+  static T Decode(const uint8_t* block, int offset) {
+    T value;
+    std::memcpy(&value, block + offset, sizeof value);
+    return value;
+  }
 
 private:
   static_assert(sizeof(float) == 4 && std::endian::native == std::endian::little,

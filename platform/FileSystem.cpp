@@ -23,11 +23,12 @@ bool FileSystem::ReadWholeFile(const std::string& path, std::vector<uint8_t>& co
     error = std::string("cannot open: ") + std::strerror(errno);
     return false;
   }
-  contents.clear();
-  uint8_t chunk[1 << 16];
-  size_t got = 0;
+  // One read into a buffer of the file's size; a file that grows meanwhile is read to its end.
   auto size = std::filesystem::file_size(path, ec);
-  if (!ec) contents.reserve(static_cast<size_t>(size));
+  contents.resize(ec ? 0 : static_cast<size_t>(size));
+  size_t got = std::fread(contents.data(), 1, contents.size(), file);
+  contents.resize(got);
+  uint8_t chunk[1 << 16];
   while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
     contents.insert(contents.end(), chunk, chunk + got);
   }
