@@ -1,26 +1,32 @@
-// Loading speed of a level at the scale of a real game level: the full parse of LoadBSP
-// against reading the same file into memory, measured in the same run.
+// Loading speed of a level at the scale of a real game level, each stage against a baseline
+// measured in the same run: parsing against reading the file into memory, and the assembly of
+// the map meshes against writing the same vertex data straight into preallocated arrays.
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/MapMeshes.h"
 #include "app/MapTables.h"
+#include "bsp/MapTextureRules.h"
 #include "bsp/TBSP.h"
+#include "engine/api/tarvik.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "tools/bspgen/Landscape.h"
 
 namespace {
 
-constexpr int RUNS = 15;
+constexpr int RUNS = 9;
+const std::vector<std::string> EXCLUDES = {"sky", "common", "skies", "haze", "siwa_water", "sun"};
 
-// Median wall time in milliseconds of `runs` calls of `work`, each after `prepare`.
+// Median wall time in milliseconds of `RUNS` calls of `work`, each after `prepare`.
 double MedianMs(const std::function<void()>& prepare, const std::function<void()>& work) {
   std::vector<double> times;
   for (int i = 0; i < RUNS; ++i) {
@@ -52,12 +58,65 @@ double PeakMemoryMb() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+void FreeMapMeshes() {
+  for (TMesh** mesh : {&bright_mesh, &color_mesh}) {
+    if (*mesh) FreeEntity(*mesh);
+    *mesh = nullptr;
+  }
+}
+
+// The vertex data of both map meshes, written straight into arrays sized beforehand: what the
+// assembly produces, without surfaces, growth or per-vertex calls.
+struct FlatMeshes {
+  std::vector<float> positions, uvs, normals, colours;
+  size_t vertices = 0;
+
+  explicit FlatMeshes(size_t capacity)
+      : positions(capacity * 3), uvs(capacity * 2), normals(capacity * 3), colours(capacity * 4) {}
+
+  void Add(int i, const MapTextureRules::Color& rgb) {
+    float* p = &positions[vertices * 3];
+    p[0] = BSP_VertexX[i], p[1] = BSP_VertexZ[i], p[2] = -BSP_VertexY[i];
+    uvs[vertices * 2] = BSP_VertexU[i], uvs[vertices * 2 + 1] = BSP_VertexV[i];
+    double nx = BSP_VertexNX[i], ny = BSP_VertexNZ[i], nz = BSP_VertexNY[i];
+    double l = 1.0 / std::sqrt(nx * nx + ny * ny + nz * nz);
+    float* n = &normals[vertices * 3];
+    n[0] = static_cast<float>(nx * l), n[1] = static_cast<float>(ny * l), n[2] = static_cast<float>(-nz * l);
+    float* c = &colours[vertices * 4];
+    c[0] = rgb.r / 255.0f, c[1] = rgb.g / 255.0f, c[2] = rgb.b / 255.0f, c[3] = 1;
+    ++vertices;
+  }
+};
+
+void AssembleFlat(const TBSP& map, FlatMeshes& bright, FlatMeshes& color) {
+  bright.vertices = color.vertices = 0;
+  for (int m = 0; m < map.BSP_ModelCount; ++m) {
+    for (int f = BSP_ModelFirstFace[m]; f <= BSP_ModelLastFace[m]; ++f) {
+      if (BSP_FaceType[f] != 1 && BSP_FaceType[f] != 3) continue;
+      const std::string& name = BSP_TextureName[BSP_FaceTexture[f]];
+      if (MapTextureRules::ExclusionCount(name, EXCLUDES) > 0) continue;
+      MapTextureRules::Color rgb = MapTextureRules::ClassColor(name);
+      int first = BSP_FaceFirstMeshVertex[f], last = first + BSP_FaceMeshVertexCount[f] - 1;
+      for (int k = first; k <= last; k += 3) {
+        for (int c = 0; c < 3; ++c) {
+          int i = BSP_FaceFirstVertex[f] + BSP_MeshVertex[k + c];
+          bright.Add(i, {255, 255, 255});
+          color.Add(i, rgb);
+        }
+      }
+    }
+  }
+}
+
+void PrintRow(const char* stage, double ms, const char* note = "") {
+  std::printf("  %-34s %9.2f ms %s\n", stage, ms, note);
+}
+
 }  // namespace
 
 int main() {
   auto path = std::filesystem::temp_directory_path() / ("tarvik-large-" + std::to_string(getpid()) + ".bsp");
-  BspWriter level = Landscape::Generate(Landscape::LargeSettings());
-  if (!level.WriteFile(path.string())) {
+  if (!Landscape::Generate(Landscape::LargeSettings()).WriteFile(path.string())) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
     return 1;
   }
@@ -70,22 +129,52 @@ int main() {
 
   TBSP* map = nullptr;
   auto fresh_map = [&] {
+    FreeMapMeshes();
     AllocateMapTables();
     delete map;
     map = new TBSP();
-    map->BSP_TextureExcludes = {"sky", "common", "skies", "haze", "siwa_water", "sun"};
+    map->BSP_TextureExcludes = EXCLUDES;
   };
-  double parse_ms = MedianMs(fresh_map, [&] { Silently([&] { map->LoadBSP(path.string()); }); });
+  // The map object keeps the assembly's share of each load in whole milliseconds.
+  std::vector<double> load_assembly_ms;
+  double total_ms = MedianMs(fresh_map, [&] {
+    Silently([&] { map->LoadBSP(path.string()); });
+    load_assembly_ms.push_back(map->BSP_CalcTime);
+  });
+  std::sort(load_assembly_ms.begin(), load_assembly_ms.end());
 
-  std::printf("Large level: %.1f MB, %d vertices, %d faces, %d models, %d textures, %d entities\n",
-              static_cast<double>(bytes.size()) / (1024.0 * 1024.0), map->BSP_VertexCount,
-              map->BSP_FaceCount, map->BSP_ModelCount, map->BSP_TextureCount, map->BSP_EntityCount);
-  std::printf("%-28s %10s\n", "stage (median of 15)", "ms");
-  std::printf("%-28s %10.2f\n", "read file into memory", read_ms);
-  std::printf("%-28s %10.2f\n", "parse (LoadBSP)", parse_ms);
-  std::printf("%-28s %10.2f   (target: at most 2.00)\n", "parse / read", parse_ms / read_ms);
-  std::printf("%-28s %10.1f MB\n", "peak memory", PeakMemoryMb());
+  // The assembly alone, again and again on the tables of the last load.
+  TBSP* assembler = nullptr;
+  auto fresh_assembler = [&] {
+    FreeMapMeshes();
+    delete assembler;
+    assembler = new TBSP();
+    assembler->BSP_TextureExcludes = EXCLUDES;
+    assembler->BSP_ModelCount = map->BSP_ModelCount;
+  };
+  double assembly_ms = MedianMs(fresh_assembler, [&] { Silently([&] { assembler->Q3BSP_AssembleModel(); }); });
 
+  size_t capacity = static_cast<size_t>(bright_mesh->CountVertices());
+  FlatMeshes bright(capacity), color(capacity);
+  double flat_ms = MedianMs([] {}, [&] { AssembleFlat(*map, bright, color); });
+
+  double parse_ms = total_ms - load_assembly_ms[load_assembly_ms.size() / 2];
+  std::printf("Large level: %.1f MB, %d vertices, %d faces, %d models -> %d triangles in %d surfaces\n",
+              static_cast<double>(bytes.size()) / (1024.0 * 1024.0), map->BSP_VertexCount, map->BSP_FaceCount,
+              map->BSP_ModelCount, bright_mesh->CountTriangles(), CountSurfaces(bright_mesh));
+  std::printf("Median of %d runs:\n", RUNS);
+  PrintRow("read file into memory (baseline)", read_ms);
+  PrintRow("parse (load less assembly)", parse_ms);
+  PrintRow("assembly within the load", load_assembly_ms[load_assembly_ms.size() / 2]);
+  PrintRow("assembly alone", assembly_ms);
+  PrintRow("flat arrays (baseline)", flat_ms);
+  PrintRow("total LoadBSP", total_ms);
+  std::printf("  %-34s %9.2f    (target: at most 2)\n", "parse / read", parse_ms / read_ms);
+  std::printf("  %-34s %9.2f    (target: at most 3)\n", "assembly alone / flat arrays", assembly_ms / flat_ms);
+  std::printf("  %-34s %9.1f MB (target: under 400)\n", "peak memory", PeakMemoryMb());
+
+  FreeMapMeshes();
+  delete assembler;
   delete map;
   std::filesystem::remove(path);
   return 0;

@@ -10,10 +10,12 @@ class Bank;
 class BinaryStream;
 class TBSPTexture;
 class TBSPentity;
+class TSurface;
 
 // The map object: reads a BSP level of the Quake 3 family (versions 46 and 47) into the map
-// tables, parses its entity text and texture names, and keeps the counts, the exclusion words
-// and the map's bounds, sizes and centring offsets.
+// tables, parses its entity text and texture names, assembles the polygon and mesh faces into
+// the two map meshes, and keeps the counts, the exclusion words and the map's bounds, sizes and
+// centring offsets. Texts from the file hold one character per byte (Latin-1).
 // A file that cannot be used raises MapLoadError before anything is written outside a table.
 class TBSP {
 public:
@@ -45,6 +47,7 @@ public:
   virtual ~TBSP() = default;
 
   int LoadBSP(const std::string& path);
+  int Q3BSP_AssembleModel();
   int LoadTextures();
   std::string ReadChar(BinaryStream& stream, int count);
   int ParseEntity(const Bank& buffer, int start);
@@ -64,4 +67,7 @@ private:
   void ReadVertices(BinaryStream& stream);
   void ReadMeshVertices(BinaryStream& stream);
   void ReadFaces(BinaryStream& stream);
+  void AddFaceTriangles(int face, TSurface* bright, TSurface* color);
+  void WidenBounds(int vertex);
+  void PlaceMap();
 };

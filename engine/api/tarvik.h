@@ -6,9 +6,13 @@
 #include "engine/api/MathFunctions.h"
 #include "engine/api/MeshFunctions.h"
 #include "engine/api/SurfaceFunctions.h"
+#include "engine/api/TextureFunctions.h"
 
 // The engine's classes.
 #include "engine/core/TEntity.h"
 #include "engine/core/TMatrix.h"
 #include "engine/core/TQuaternion.h"
 #include "engine/core/TVector.h"
+#include "engine/geometry/TBrush.h"
+#include "engine/geometry/TMesh.h"
+#include "engine/geometry/TSurface.h"

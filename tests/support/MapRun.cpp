@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/MapMeshes.h"
 #include "app/MapTables.h"
 #include "bsp/MapLoadError.h"
+#include "engine/api/tarvik.h"
 #include "tests/support/TempDir.h"
 
 MapRun MapRun::Load(const std::vector<uint8_t>& bytes) {
@@ -16,6 +18,11 @@ MapRun MapRun::Load(const std::vector<uint8_t>& bytes) {
 
 MapRun MapRun::LoadFile(const std::string& path) {
   MapRun run;
+  // The meshes of the previous load are not referred to any more.
+  for (TMesh** mesh : {&bright_mesh, &color_mesh}) {
+    if (*mesh) FreeEntity(*mesh);
+    *mesh = nullptr;
+  }
   AllocateMapTables();
   run.map = std::make_unique<TBSP>();
   run.map->BSP_TextureExcludes = {"sky", "common", "skies", "haze", "siwa_water", "sun"};
