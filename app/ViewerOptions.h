@@ -3,12 +3,18 @@
 #include <string>
 #include <vector>
 
-// The viewer's command line. With no arguments the viewer shows "maps/goldrush.bsp".
+// The viewer's command line. With no arguments the viewer shows "maps/goldrush.bsp" until
+// Escape is pressed or the window is closed.
 class ViewerOptions {
 public:
   std::string map_path = "maps/goldrush.bsp";
   bool help = false;
   bool info = false;
+  int frames = 0;          // timer ticks to run before ending as if Escape was pressed; 0 runs on
+  std::string screenshot;  // PNG written from the back buffer after the last frame
+  int mode = 2;            // render mode at start: 0 solid, 1 wireframe, 2 translucent with wires
+  float zoom = 1.0f;       // zoom preset at start, 1 to 9
+  bool bench = false;      // print frame count and render times after the run
 
   // Reads the arguments after the program name. Returns false and says why in `error` when
   // an argument is not understood.

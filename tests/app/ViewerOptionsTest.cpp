@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "app/ViewerOptions.h"
+
+TEST(ViewerOptions, DefaultsShowTheFixedMap) {
+  ViewerOptions options;
+  std::string error;
+  ASSERT_TRUE(options.Parse({}, error));
+  EXPECT_EQ(options.map_path, "maps/goldrush.bsp");
+  EXPECT_EQ(options.mode, 2);
+  EXPECT_EQ(options.zoom, 1.0f);
+  EXPECT_EQ(options.frames, 0);
+  EXPECT_FALSE(options.bench || options.info || options.help);
+  EXPECT_EQ(options.screenshot, "");
+}
+
+TEST(ViewerOptions, ReadsEveryOption) {
+  ViewerOptions options;
+  std::string error;
+  ASSERT_TRUE(options.Parse({"--frames", "30", "--screenshot", "shot.png", "--mode", "0", "--zoom", "2.5",
+                             "--bench", "level.bsp"},
+                            error))
+      << error;
+  EXPECT_EQ(options.frames, 30);
+  EXPECT_EQ(options.screenshot, "shot.png");
+  EXPECT_EQ(options.mode, 0);
+  EXPECT_EQ(options.zoom, 2.5f);
+  EXPECT_TRUE(options.bench);
+  EXPECT_EQ(options.map_path, "level.bsp");
+}
+
+TEST(ViewerOptions, RejectsWhatItCannotUse) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* error;
+  } cases[] = {
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "0"}, "--frames takes a positive whole number, not 0"},
+      {{"--frames", "12x"}, "--frames takes a positive whole number, not 12x"},
+      {{"--mode", "3"}, "--mode takes 0, 1 or 2, not 3"},
+      {{"--zoom", "0.5"}, "--zoom takes a number from 1 to 9, not 0.5"},
+      {{"--zoom", "nan"}, "--zoom takes a number from 1 to 9, not nan"},
+      {{"a.bsp", "b.bsp"}, "more than one map given: b.bsp"},
+      {{"--fullscreen"}, "unknown option --fullscreen"},
+  };
+  for (const auto& c : cases) {
+    ViewerOptions options;
+    std::string error;
+    EXPECT_FALSE(options.Parse(c.arguments, error));
+    EXPECT_EQ(error, c.error);
+  }
+}
