@@ -1,0 +1,109 @@
+#include "engine/render/TGlobal.h"
+
+#include <GL/glew.h>
+
+#include "engine/geometry/TTexture.h"
+#include "engine/render/THardwareInfo.h"
+
+int TGlobal::graphics_width = 0;
+int TGlobal::graphics_height = 0;
+int TGlobal::graphics_depth = 0;
+int TGlobal::graphics_mode = 0;
+int TGlobal::graphics_rate = 0;
+float TGlobal::ambient_red = 0.5f;
+float TGlobal::ambient_green = 0.5f;
+float TGlobal::ambient_blue = 0.5f;
+int TGlobal::vbo_enabled = 0;
+int TGlobal::anti_alias = 0;
+int TGlobal::aa_passes = 0;
+int TGlobal::jitter = 0;
+std::array<std::array<float, 2>, TGlobal::JITTER_ROWS> TGlobal::jitter_table{};
+std::unique_ptr<GraphicsWindow> TGlobal::graphics_window;
+GraphicsWindow::Visibility TGlobal::window_visibility = GraphicsWindow::Visibility::SHOWN;
+
+namespace {
+
+// The default filter gives every texture loaded afterwards colour and mipmaps.
+constexpr int DEFAULT_TEXTURE_FLAGS = TTexture::COLOUR | TTexture::MIPMAPPED;
+
+}  // namespace
+
+int TGlobal::Graphics3D(int width, int height, int depth, int mode, int rate, int flags) {
+  graphics_width = width;
+  graphics_height = height;
+  graphics_depth = DepthForMode(depth, mode);
+  graphics_mode = mode;
+  graphics_rate = rate;
+  // The old window goes first so that the new context is the one left current.
+  graphics_window.reset();
+  graphics_window = std::make_unique<GraphicsWindow>(graphics_width, graphics_height,
+                                                     graphics_depth, graphics_rate,
+                                                     FlagsToOpen(flags), window_visibility);
+  GraphicsInit();
+  return 0;
+}
+
+int TGlobal::Wireframe(int enable) {
+  glPolygonMode(GL_FRONT, enable != 0 ? GL_LINE : GL_FILL);
+  return 0;
+}
+
+int TGlobal::AmbientLight(float red, float green, float blue) {
+  ambient_red = red / 255.0f;
+  ambient_green = green / 255.0f;
+  ambient_blue = blue / 255.0f;
+  return 0;
+}
+
+int TGlobal::GraphicsInit() {
+  TTexture::TextureFilter("", DEFAULT_TEXTURE_FLAGS);
+  glewInit();
+  THardwareInfo::GetInfo();
+  vbo_enabled = THardwareInfo::vbo_support;
+
+  // The state before the engine changes anything, kept for the 2D layer to return to.
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+  for (unsigned int mode : SavedMatrixModes()) {
+    glMatrixMode(mode);
+    glPushMatrix();
+  }
+
+  EnableStates();
+  glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+  glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
+  glClearDepth(1.0);
+  glDepthFunc(GL_LEQUAL);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  // Masked textures switch the alpha test on; it keeps fragments of at least half alpha.
+  glAlphaFunc(GL_GEQUAL, 0.5f);
+  return 0;
+}
+
+int TGlobal::EnableStates() {
+  for (GLenum state : {GL_LIGHTING, GL_DEPTH_TEST, GL_FOG, GL_CULL_FACE, GL_SCISSOR_TEST,
+                       GL_NORMALIZE}) {
+    glEnable(state);
+  }
+  // Every surface supplies per-vertex colours and normals.
+  for (GLenum array : {GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_NORMAL_ARRAY}) {
+    glEnableClientState(array);
+  }
+  return 0;
+}
+
+std::vector<unsigned int> TGlobal::SavedMatrixModes() {
+  std::vector<unsigned int> modes{GL_MODELVIEW, GL_PROJECTION, GL_TEXTURE};
+  // The colour matrix exists only with the imaging subset; selecting it elsewhere is an error.
+  if (GLEW_ARB_imaging) modes.push_back(GL_COLOR);
+  return modes;
+}
+
+int TGlobal::DepthForMode(int depth, int mode) {
+  if (mode != 0 && mode != 1) return 0;
+  return depth == 0 ? 16 : depth;
+}
+
+int TGlobal::FlagsToOpen(int flags) {
+  return (flags == -1 ? DEFAULT_GRAPHICS_FLAGS : flags) | DRIVER_FLAGS;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/GraphicsWindow.h"
+
+// The engine's process-wide graphics state and the world-level render operations. Never
+// instantiated: everything here is type-level.
+class TGlobal {
+public:
+  static constexpr int DEFAULT_GRAPHICS_FLAGS = 42;  // back, depth and accumulation buffers
+  static constexpr int DRIVER_FLAGS = GraphicsWindow::BACK_BUFFER;
+  static constexpr int JITTER_ROWS = 16;
+
+  // --- render-side type-level state ---
+  static int graphics_width;
+  static int graphics_height;
+  static int graphics_depth;  // colour depth requested after the mode rule, 0 = windowed
+  static int graphics_mode;
+  static int graphics_rate;
+  static float ambient_red, ambient_green, ambient_blue;  // 0..1, applied per surface
+  static int vbo_enabled;  // large surfaces are drawn from vertex buffers while non-zero
+
+  // Antialiasing state: switched on by AntiAlias, which is not part of the engine yet, so
+  // anti_alias stays 0 and every frame renders in a single pass.
+  static int anti_alias;
+  static int aa_passes;
+  static int jitter;  // row of jitter_table used by the pass being rendered
+  static std::array<std::array<float, 2>, JITTER_ROWS> jitter_table;
+
+  // The window Graphics3D opened; none before. The caller shows each finished frame with
+  // graphics_window->Flip().
+  static std::unique_ptr<GraphicsWindow> graphics_window;
+  // Whether Graphics3D shows its window; set HIDDEN before it for tests and offscreen runs.
+  static GraphicsWindow::Visibility window_visibility;
+
+  // --- operations, in slot order ---
+  // Opens the window (flags -1 = DEFAULT_GRAPHICS_FLAGS) and puts GL into the engine's state.
+  static int Graphics3D(int width, int height, int depth, int mode, int rate, int flags);
+  // Front faces as lines (non-zero) or filled (zero); back faces are left alone.
+  static int Wireframe(int enable);
+  static int AmbientLight(float red, float green, float blue);  // 0..255 each
+  static int GraphicsInit();
+  static int EnableStates();
+  // The matrix modes whose matrices GraphicsInit pushes, in push order; the 2D layer pops
+  // exactly these.
+  static std::vector<unsigned int> SavedMatrixModes();
+  // The colour depth Graphics3D asks for: modes 0 and 1 keep `depth` (0 becomes 16, full
+  // screen), every other mode opens a window (0).
+  static int DepthForMode(int depth, int mode);
+  // The buffer flags Graphics3D asks for, with the driver's defaults or-ed in.
+  static int FlagsToOpen(int flags);
+};
