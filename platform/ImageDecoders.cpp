@@ -1,0 +1,42 @@
+#include "platform/ImageDecoders.h"
+
+#include <algorithm>
+#include <array>
+
+bool ImageLimits::Allow(std::int64_t width, std::int64_t height, std::string& error) const {
+  if (width < 1 || height < 1) {
+    error = "image has no pixels";
+    return false;
+  }
+  if (width > max_side || height > max_side) {
+    error = "image of " + std::to_string(width) + " x " + std::to_string(height) +
+            " pixels is larger than " + std::to_string(max_side) + " on a side";
+    return false;
+  }
+  if (!Pixmap::SizeAllowed(width, height)) {
+    error = "image of " + std::to_string(width) + " x " + std::to_string(height) +
+            " pixels needs too much memory";
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+bool StartsWith(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> signature) {
+  return bytes.size() >= signature.size() &&
+         std::equal(signature.begin(), signature.end(), bytes.begin());
+}
+
+}  // namespace
+
+ImageFormat DetectImageFormat(std::span<const std::uint8_t> bytes) {
+  static constexpr std::array<std::uint8_t, 8> PNG_SIGNATURE = {0x89, 'P',  'N',  'G',
+                                                                '\r', '\n', 0x1A, '\n'};
+  static constexpr std::array<std::uint8_t, 3> JPEG_SIGNATURE = {0xFF, 0xD8, 0xFF};
+  static constexpr std::array<std::uint8_t, 2> BMP_SIGNATURE = {'B', 'M'};
+  if (StartsWith(bytes, PNG_SIGNATURE)) return ImageFormat::PNG;
+  if (StartsWith(bytes, JPEG_SIGNATURE)) return ImageFormat::JPEG;
+  if (StartsWith(bytes, BMP_SIGNATURE)) return ImageFormat::BMP;
+  return ImageFormat::UNKNOWN;
+}
