@@ -4,6 +4,24 @@
 
 TMesh* CreateMesh(TEntity* parent) { return TMesh::CreateMesh(parent); }
 
+TMesh* LoadMesh(const std::string& file, TEntity* parent) { return TMesh::LoadMesh(file, parent); }
+
+TMesh* LoadAnimMesh(const std::string& file, TEntity* parent) {
+  return TMesh::LoadAnimMesh(file, parent);
+}
+
+TMesh* CreateCube(TEntity* parent) { return TMesh::CreateCube(parent); }
+
+TMesh* CreateSphere(int segments, TEntity* parent) { return TMesh::CreateSphere(segments, parent); }
+
+TMesh* CreateCylinder(int segments, int solid, TEntity* parent) {
+  return TMesh::CreateCylinder(segments, solid, parent);
+}
+
+TMesh* CreateCone(int segments, int solid, TEntity* parent) {
+  return TMesh::CreateCone(segments, solid, parent);
+}
+
 int CountSurfaces(TMesh* mesh) { return mesh != nullptr ? mesh->CountSurfaces() : 0; }
 
 TSurface* CreateSurface(TMesh* mesh, TBrush* brush) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class TBrush;
 class TEntity;
 class TMesh;
@@ -7,6 +9,12 @@ class TSurface;
 
 // Procedural access to meshes. Functions given no mesh do nothing and return 0 or none.
 TMesh* CreateMesh(TEntity* parent);
+TMesh* LoadMesh(const std::string& file, TEntity* parent);
+TMesh* LoadAnimMesh(const std::string& file, TEntity* parent);
+TMesh* CreateCube(TEntity* parent);
+TMesh* CreateSphere(int segments, TEntity* parent);
+TMesh* CreateCylinder(int segments, int solid, TEntity* parent);
+TMesh* CreateCone(int segments, int solid, TEntity* parent);
 int CountSurfaces(TMesh* mesh);
 TSurface* CreateSurface(TMesh* mesh, TBrush* brush);
 TSurface* FindSurface(TMesh* mesh, TBrush* brush);

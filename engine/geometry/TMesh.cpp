@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
+#include <string>
 
 #include "engine/core/TVector.h"
+#include "engine/render/MeshRenderer.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -196,8 +200,10 @@ int TMesh::GetBounds() {
   return 0;
 }
 
-// Drawing comes with the renderer.
-int TMesh::Update() { return 0; }
+int TMesh::Update() {
+  MeshRenderer::DrawMesh(*this);
+  return 0;
+}
 
 int TMesh::EntityBlend(int blend) {
   TEntity::EntityBlend(blend);
@@ -250,4 +256,302 @@ void TMesh::CopyAnimSurfaces(TMesh* copy) const {
     surface->vmax = source->vmax;
     copy->anim_surf_list.push_back(surface);
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Built-in shapes and model loading.
+//
+// The vertex order, positions, texture coordinates and triangle corners of every shape are part
+// of its contract: markers, texture mapping and picking rely on them. Angles and texture
+// coordinates advance by repeated single-precision addition, so a ring's last point lands where
+// that addition takes it rather than exactly on its first.
+
+namespace {
+
+constexpr int MIN_SPHERE_SEGMENTS = 2;
+constexpr int MIN_RING_SEGMENTS = 3;
+constexpr int MAX_SEGMENTS = 100;
+constexpr int MAX_SURFACE_VERTICES = 65536;
+constexpr float FULL_TURN = 360.0f;
+constexpr float FIRST_RING_ANGLE = 90.0f;  // on the +z axis
+
+struct CubeVertex {
+  float x, y, z;
+  float nx, ny, nz;
+  float u, v;
+};
+
+constexpr CubeVertex CUBE_VERTICES[] = {
+    {-1, -1, -1, 0, 0, -1, 0, 1}, {-1, 1, -1, 0, 0, -1, 0, 0}, {1, 1, -1, 0, 0, -1, 1, 0},
+    {1, -1, -1, 0, 0, -1, 1, 1},  {-1, -1, 1, 0, 0, 1, 1, 1},  {-1, 1, 1, 0, 0, 1, 1, 0},
+    {1, 1, 1, 0, 0, 1, 0, 0},     {1, -1, 1, 0, 0, 1, 0, 1},   {-1, -1, 1, 0, -1, 0, 0, 1},
+    {-1, 1, 1, 0, 1, 0, 0, 0},    {1, 1, 1, 0, 1, 0, 1, 0},    {1, -1, 1, 0, -1, 0, 1, 1},
+    {-1, -1, -1, 0, -1, 0, 0, 0}, {-1, 1, -1, 0, 1, 0, 0, 1},  {1, 1, -1, 0, 1, 0, 1, 1},
+    {1, -1, -1, 0, -1, 0, 1, 0},  {-1, -1, 1, -1, 0, 0, 0, 1}, {-1, 1, 1, -1, 0, 0, 0, 0},
+    {1, 1, 1, 1, 0, 0, 1, 0},     {1, -1, 1, 1, 0, 0, 1, 1},   {-1, -1, -1, -1, 0, 0, 1, 1},
+    {-1, 1, -1, -1, 0, 0, 1, 0},  {1, 1, -1, 1, 0, 0, 0, 0},   {1, -1, -1, 1, 0, 0, 0, 1},
+};
+
+constexpr int CUBE_TRIANGLES[][3] = {
+    {0, 1, 2},    {0, 2, 3},    // z = -1
+    {6, 5, 4},    {7, 6, 4},    // z = +1
+    {14, 13, 9},  {10, 14, 9},  // y = +1
+    {8, 12, 15},  {8, 15, 11},  // y = -1
+    {22, 18, 19}, {23, 22, 19}, // x = +1
+    {16, 17, 21}, {16, 21, 20}, // x = -1
+};
+
+double Radians(float degrees) { return degrees * (3.14159265358979323846 / 180.0); }
+
+float Cos(float degrees) { return static_cast<float>(std::cos(Radians(degrees))); }
+
+float Sin(float degrees) { return static_cast<float>(std::sin(Radians(degrees))); }
+
+// The point of a ring of radius 1 at height y; angle 90 lies on +z, angle 180 on +x.
+TVector RingPoint(float angle, float y) { return {-Cos(angle), y, Sin(angle)}; }
+
+// The point of the unit sphere on latitude `latitude` (0 the top pole) at `angle`.
+TVector SpherePoint(int latitude, float angle, float step) {
+  const float polar = static_cast<float>(latitude) * step;
+  return {-Cos(angle) * Sin(polar), Cos(polar), Sin(angle) * Sin(polar)};
+}
+
+int AddFirstSetVertex(TSurface& surface, const TVector& p, float u, float v) {
+  return surface.AddVertex(p.x, p.y, p.z, u, v, 0.0f);
+}
+
+int AddBothSetsVertex(TSurface& surface, const TVector& p, float u, float v) {
+  const int vid = surface.AddVertex(p.x, p.y, p.z, u, v, 0.0f);
+  surface.VertexTexCoords(vid, u, v, 0.0f, 1);
+  return vid;
+}
+
+// A rim point of a flat end cap, mapped straight down onto the texture.
+int AddCapVertex(TSurface& surface, float angle, float y) {
+  const TVector p = RingPoint(angle, y);
+  return AddBothSetsVertex(surface, p, p.x / 2.0f + 0.5f, p.z / 2.0f + 0.5f);
+}
+
+// Two segments: four triangles down from the top pole, four up from the bottom pole.
+void BuildDoublePyramid(TSurface& surface, int slices, float step, float du) {
+  const TVector top(0.0f, 1.0f, 0.0f), bottom(0.0f, -1.0f, 0.0f);
+  float angle = FIRST_RING_ANGLE, u = 1.0f;
+  for (int slice = 0; slice < slices; ++slice) {
+    const int top_vid = AddFirstSetVertex(surface, top, u - du / 2.0f, 0.0f);
+    const int bottom_vid = AddFirstSetVertex(surface, bottom, u - du / 2.0f, 1.0f);
+    const int v1 = AddFirstSetVertex(surface, RingPoint(angle, 0.0f), u, 0.5f);
+    angle += step;
+    if (angle >= FULL_TURN) angle -= FULL_TURN;
+    u -= du;
+    const int v2 = AddFirstSetVertex(surface, RingPoint(angle, 0.0f), u, 0.5f);
+    surface.AddTriangle(top_vid, v1, v2);
+    surface.AddTriangle(v2, v1, bottom_vid);
+  }
+}
+
+// The fans around both poles, one triangle of each per slice.
+void BuildSphereCaps(TSurface& surface, int segments, float step, float du, float dv) {
+  const TVector top(0.0f, 1.0f, 0.0f), bottom(0.0f, -1.0f, 0.0f);
+  const int last_ring = segments - 1;
+  float angle = FIRST_RING_ANGLE, u = 1.0f;
+  for (int slice = 0; slice < 2 * segments; ++slice) {
+    const int top_vid = AddFirstSetVertex(surface, top, u - du / 2.0f, 0.0f);
+    const int bottom_vid = AddFirstSetVertex(surface, bottom, u - du / 2.0f, 1.0f);
+    const int k = AddFirstSetVertex(surface, SpherePoint(1, angle, step), u, dv);
+    const int n = AddFirstSetVertex(surface, SpherePoint(last_ring, angle, step), u, 1.0f - dv);
+    angle += step;
+    u -= du;
+    const int w = AddFirstSetVertex(surface, SpherePoint(1, angle, step), u, dv);
+    const int y = AddFirstSetVertex(surface, SpherePoint(last_ring, angle, step), u, 1.0f - dv);
+    surface.AddTriangle(top_vid, k, w);
+    surface.AddTriangle(y, n, bottom_vid);
+  }
+}
+
+// The quads between the rings next to the poles, slice by slice from the top down. Triangle
+// indices are 16 bits wide, so on the largest spheres (more than 90 segments) the quads that
+// would reach past vertex 65535 go on in a further surface instead of wrapping round to
+// vertices near the start.
+void BuildSphereBands(TMesh& mesh, TSurface* surface, int segments, float step, float du,
+                      float dv) {
+  constexpr int QUAD_VERTICES = 4;
+  float angle = FIRST_RING_ANGLE, u = 1.0f;
+  for (int slice = 0; slice < 2 * segments; ++slice) {
+    const float next_angle = angle + step;
+    const float next_u = u - du;
+    float v = dv;
+    for (int k = 1; k <= segments - 2; ++k) {
+      if (surface->CountVertices() + QUAD_VERTICES > MAX_SURFACE_VERTICES) {
+        surface = mesh.CreateSurface(nullptr);
+      }
+      TSurface& quad = *surface;
+      const int n = AddBothSetsVertex(quad, SpherePoint(k, angle, step), u, v);
+      const int p = AddBothSetsVertex(quad, SpherePoint(k + 1, angle, step), u, v + dv);
+      const int a = AddBothSetsVertex(quad, SpherePoint(k, next_angle, step), next_u, v);
+      const int b = AddBothSetsVertex(quad, SpherePoint(k + 1, next_angle, step), next_u, v + dv);
+      quad.AddTriangle(a, n, p);
+      quad.AddTriangle(b, a, p);
+      v += dv;
+    }
+    angle += step;
+    u -= du;
+  }
+}
+
+// Both end caps as fans: top rim point k is vertex 2k, bottom rim point k vertex 2k + 1.
+void BuildCylinderCaps(TSurface& caps, int segments, float step) {
+  float angle = FIRST_RING_ANGLE;
+  for (int k = 0; k < 2; ++k) {
+    AddCapVertex(caps, angle, 1.0f);
+    AddCapVertex(caps, angle, -1.0f);
+    angle += step;
+  }
+  for (int k = 1; k <= segments - 2; ++k) {
+    const int top_next = AddCapVertex(caps, angle, 1.0f);
+    const int bottom_next = AddCapVertex(caps, angle, -1.0f);
+    angle += step;
+    caps.AddTriangle(0, 2 * k, top_next);
+    caps.AddTriangle(bottom_next, 2 * k + 1, 1);
+  }
+}
+
+// The top ring (vertices 0 to segments) then the bottom ring, each closing on a duplicate of
+// its first point so that the texture wraps once around.
+void BuildCylinderSide(TSurface& side, int segments, float step, float du) {
+  for (const float y : {1.0f, -1.0f}) {
+    const float v = y > 0.0f ? 0.0f : 1.0f;
+    float angle = FIRST_RING_ANGLE, u = 1.0f;
+    for (int k = 0; k <= segments; ++k) {
+      AddBothSetsVertex(side, RingPoint(angle, y), u, v);
+      angle += step;
+      u -= du;
+    }
+  }
+  const int bottom = segments + 1;
+  for (int k = 1; k <= segments; ++k) {
+    side.AddTriangle(k, k - 1, bottom + k - 1);
+    side.AddTriangle(bottom + k, k, bottom + k - 1);
+  }
+}
+
+int AddConeApex(TSurface& side, int i, float du) {
+  const float u = 1.0f - (static_cast<float>(i) + 0.5f) * du;
+  return AddBothSetsVertex(side, {0.0f, 1.0f, 0.0f}, u, 0.0f);
+}
+
+// Base ring point k of the side, and with a base cap its rim point k too.
+int AddConeRingVertex(TSurface& side, TSurface* base, int segments, int k, float angle,
+                      float du) {
+  const float u = 1.0f - static_cast<float>(k) * du;
+  const int vid = AddBothSetsVertex(side, RingPoint(angle, -1.0f), u, 1.0f);
+  if (base != nullptr && k < segments) AddCapVertex(*base, angle, -1.0f);
+  return vid;
+}
+
+// One apex copy per segment, so that each side triangle has its own texture column.
+void BuildCone(TSurface& side, TSurface* base, int segments, float step, float du) {
+  float angle = FIRST_RING_ANGLE;
+  int apex = AddConeApex(side, 0, du);
+  int ring = AddConeRingVertex(side, base, segments, 0, angle, du);
+  for (int i = 0; i < segments; ++i) {
+    if (i > 0) apex = AddConeApex(side, i, du);
+    angle += step;
+    const int next = AddConeRingVertex(side, base, segments, i + 1, angle, du);
+    side.AddTriangle(next, apex, ring);
+    ring = next;
+  }
+  if (base == nullptr) return;
+  for (int k = 1; k <= segments - 2; ++k) base->AddTriangle(k + 1, k, 0);
+}
+
+// Model files named .3ds are looked for under the same name ending in .b3d.
+std::string ModelFileName(std::string file) {
+  const std::string old_ending = ".3ds", new_ending = ".b3d";
+  if (!file.ends_with(old_ending)) return file;
+  for (size_t at = file.find(old_ending); at != std::string::npos;
+       at = file.find(old_ending, at + new_ending.size())) {
+    file.replace(at, old_ending.size(), new_ending);
+  }
+  return file;
+}
+
+}  // namespace
+
+// Until the collapse of loaded hierarchies exists, the only thing that loads is the placeholder
+// cube: a single mesh without children, which collapsing would copy unchanged, so it is simply
+// attached to the parent.
+TMesh* TMesh::LoadMesh(const std::string& file, TEntity* parent) {
+  TMesh* loaded = LoadAnimMesh(file, nullptr);
+  if (loaded != nullptr) loaded->EntityParent(parent, 0);
+  return loaded;
+}
+
+// A missing file gives a placeholder cube rather than nothing, and never under the parent.
+// Model files themselves are not read yet.
+TMesh* TMesh::LoadAnimMesh(const std::string& file, TEntity* /*parent*/) {
+  if (!FileSystem::FileExists(ModelFileName(file))) return CreateCube(nullptr);
+  return nullptr;
+}
+
+TMesh* TMesh::CreateCube(TEntity* parent) {
+  TMesh* mesh = CreateMesh(parent);
+  TSurface* surface = mesh->CreateSurface(nullptr);
+  const int vertices = static_cast<int>(std::size(CUBE_VERTICES));
+  for (const CubeVertex& v : CUBE_VERTICES) surface->AddVertex(v.x, v.y, v.z, 0.0f, 0.0f, 0.0f);
+  for (int vid = 0; vid < vertices; ++vid) {
+    const CubeVertex& v = CUBE_VERTICES[vid];
+    surface->VertexNormal(vid, v.nx, v.ny, v.nz);
+  }
+  for (const int coord_set : {0, 1}) {
+    for (int vid = 0; vid < vertices; ++vid) {
+      const CubeVertex& v = CUBE_VERTICES[vid];
+      surface->VertexTexCoords(vid, v.u, v.v, 0.0f, coord_set);
+    }
+  }
+  for (const auto& corners : CUBE_TRIANGLES) {
+    surface->AddTriangle(corners[0], corners[1], corners[2]);
+  }
+  return mesh;
+}
+
+TMesh* TMesh::CreateSphere(int segments, TEntity* parent) {
+  if (segments < MIN_SPHERE_SEGMENTS || segments > MAX_SEGMENTS) return nullptr;
+  TMesh* mesh = CreateMesh(parent);
+  TSurface* surface = mesh->CreateSurface(nullptr);
+  const int slices = 2 * segments;
+  const float step = FULL_TURN / static_cast<float>(slices);
+  const float du = 1.0f / static_cast<float>(slices);
+  const float dv = 1.0f / static_cast<float>(segments);
+  if (segments == MIN_SPHERE_SEGMENTS) {
+    BuildDoublePyramid(*surface, slices, step, du);
+  } else {
+    BuildSphereCaps(*surface, segments, step, du, dv);
+    BuildSphereBands(*mesh, surface, segments, step, du, dv);
+  }
+  mesh->UpdateNormals();
+  return mesh;
+}
+
+TMesh* TMesh::CreateCylinder(int segments, int solid, TEntity* parent) {
+  if (segments < MIN_RING_SEGMENTS || segments > MAX_SEGMENTS) return nullptr;
+  TMesh* mesh = CreateMesh(parent);
+  TSurface* side = mesh->CreateSurface(nullptr);
+  const float step = FULL_TURN / static_cast<float>(segments);
+  const float du = 1.0f / static_cast<float>(segments);
+  if (solid == 1) BuildCylinderCaps(*mesh->CreateSurface(nullptr), segments, step);
+  BuildCylinderSide(*side, segments, step, du);
+  mesh->UpdateNormals();
+  return mesh;
+}
+
+TMesh* TMesh::CreateCone(int segments, int solid, TEntity* parent) {
+  if (segments < MIN_RING_SEGMENTS || segments > MAX_SEGMENTS) return nullptr;
+  TMesh* mesh = CreateMesh(parent);
+  TSurface* side = mesh->CreateSurface(nullptr);
+  TSurface* base = solid == 1 ? mesh->CreateSurface(nullptr) : nullptr;
+  const float step = FULL_TURN / static_cast<float>(segments);
+  const float du = 1.0f / static_cast<float>(segments);
+  BuildCone(*side, base, segments, step, du);
+  mesh->UpdateNormals();
+  return mesh;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/TEntity.h"
@@ -34,6 +35,17 @@ public:
   TMesh* CopyEntity(TEntity* parent) override;
   int FreeEntity() override;
   static TMesh* CreateMesh(TEntity* parent);
+  // A file that does not exist gives a placeholder cube without parent (LoadMesh: attached to
+  // `parent`). Model files are not read yet: an existing file gives none.
+  static TMesh* LoadMesh(const std::string& file, TEntity* parent);
+  static TMesh* LoadAnimMesh(const std::string& file, TEntity* parent);
+  // Built-in shapes spanning -1 to 1 on every axis; segment counts outside the stated ranges
+  // give none and create nothing. A sphere of more than 90 segments has more vertices than one
+  // surface can address and continues in a second surface.
+  static TMesh* CreateCube(TEntity* parent);
+  static TMesh* CreateSphere(int segments, TEntity* parent);             // 2-100
+  static TMesh* CreateCylinder(int segments, int solid, TEntity* parent);  // 3-100
+  static TMesh* CreateCone(int segments, int solid, TEntity* parent);      // 3-100
   int UpdateNormals();
   TSurface* CreateSurface(const TBrush* surface_brush);
   float MeshWidth();

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "engine/render/MeshRenderer.h"
+
 namespace {
 
 // The first of the `width` values of vertex vid, or null when vid names no stored vertex.
@@ -46,6 +48,8 @@ void CompactVertexArray(std::vector<Value>& array, const std::vector<int>& kept)
 }
 
 }  // namespace
+
+TSurface::~TSurface() { FreeVBO(); }
 
 int TSurface::Compare(const TSurface* other) const {
   if (other == nullptr) return 0;
@@ -238,6 +242,16 @@ float TSurface::TriangleNZ(int tri) const {
   const int v0 = TriangleVertex(tri, 0), v1 = TriangleVertex(tri, 1), v2 = TriangleVertex(tri, 2);
   return (VertexX(v1) - VertexX(v0)) * (VertexY(v2) - VertexY(v1)) -
          (VertexY(v1) - VertexY(v0)) * (VertexX(v2) - VertexX(v1));
+}
+
+int TSurface::UpdateVBO() {
+  MeshRenderer::UpdateBuffers(*this);
+  return 0;
+}
+
+int TSurface::FreeVBO() {
+  MeshRenderer::FreeBuffers(*this);
+  return 0;
 }
 
 int TSurface::RemoveTri(TSurface* surface, int tri) {

@@ -52,6 +52,12 @@ public:
   int reset_vbo = VBO_ALL;
   int alpha_enable = 0;
 
+  TSurface() = default;
+  TSurface(const TSurface&) = delete;
+  TSurface& operator=(const TSurface&) = delete;
+  // Releases the surface's vertex buffers.
+  ~TSurface();
+
   int Compare(const TSurface* other) const;
   TSurface* Copy() const;
   int PaintSurface(const TBrush* paint);
@@ -82,6 +88,11 @@ public:
   float TriangleNX(int tri) const;
   float TriangleNY(int tri) const;
   float TriangleNZ(int tri) const;
+  // Creates the six buffers when there are none and uploads the ones reset_vbo marks stale.
+  // Needs a current GL context.
+  int UpdateVBO();
+  // Deletes the buffers, if any; the surface can be drawn again afterwards.
+  int FreeVBO();
   static int RemoveTri(TSurface* surface, int tri);
   static int RemoveVerts(TSurface* surface);
 
