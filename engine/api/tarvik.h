@@ -5,6 +5,7 @@
 #include "engine/api/EntityFunctions.h"
 #include "engine/api/MathFunctions.h"
 #include "engine/api/MeshFunctions.h"
+#include "engine/api/RenderFunctions.h"
 #include "engine/api/SurfaceFunctions.h"
 #include "engine/api/TextureFunctions.h"
 
@@ -16,3 +17,7 @@
 #include "engine/geometry/TBrush.h"
 #include "engine/geometry/TMesh.h"
 #include "engine/geometry/TSurface.h"
+#include "engine/render/TCamera.h"
+#include "engine/render/TGlobal.h"
+#include "engine/render/THardwareInfo.h"
+#include "engine/render/TLight.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/TVector.h"
+#include "engine/geometry/TTexture.h"
 #include "engine/render/MeshRenderer.h"
 #include "platform/FileSystem.h"
 
@@ -554,4 +555,31 @@ TMesh* TMesh::CreateCone(int segments, int solid, TEntity* parent) {
   BuildCone(*side, base, segments, step, du);
   mesh->UpdateNormals();
   return mesh;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transparency, decided afresh by every camera render
+
+namespace {
+
+// Partial alpha, multiply or add blending, forced alpha or an alpha texture in the first layer.
+bool BrushIsTransparent(const TBrush& brush) {
+  const TTexture* first = brush.tex[0];
+  return brush.alpha < 1.0f || brush.blend == TBrush::BLEND_MULTIPLY ||
+         brush.blend == TBrush::BLEND_ADD || (brush.fx & TBrush::FX_FORCE_ALPHA) != 0 ||
+         (first != nullptr && (first->flags & TTexture::ALPHA) != 0);
+}
+
+}  // namespace
+
+// Once set, transparency carries on to every later surface of the list.
+int TMesh::Alpha() {
+  int transparent = BrushIsTransparent(*brush) ? 1 : 0;
+  for (TSurface* surface : *surf_list) {
+    surface->alpha_enable = 0;
+    if (surface->brush != nullptr && BrushIsTransparent(*surface->brush)) transparent = 1;
+    if (fade_alpha != 0.0f) transparent = 1;
+    if (transparent == 1) surface->alpha_enable = 1;
+  }
+  return transparent;
 }

@@ -57,6 +57,9 @@ public:
   int CountVertices() const;
   int CountTriangles() const;
   int GetBounds();
+  // 1 when the mesh is drawn transparent; marks alpha_enable on its surfaces, from the first
+  // surface that is transparent (by the entity brush, its own brush or fading) to the last.
+  int Alpha();
   int Update() override;
 
   // A mesh also writes the blend mode into the brush of each of its surfaces.

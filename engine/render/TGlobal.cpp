@@ -2,8 +2,13 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+
+#include "engine/geometry/TMesh.h"
 #include "engine/geometry/TTexture.h"
+#include "engine/render/TCamera.h"
 #include "engine/render/THardwareInfo.h"
+#include "engine/render/TLight.h"
 
 int TGlobal::graphics_width = 0;
 int TGlobal::graphics_height = 0;
@@ -107,3 +112,89 @@ int TGlobal::DepthForMode(int depth, int mode) {
 int TGlobal::FlagsToOpen(int flags) {
   return (flags == -1 ? DEFAULT_GRAPHICS_FLAGS : flags) | DRIVER_FLAGS;
 }
+
+namespace {
+
+// Meshes with effects skip the frustum test: a batch-sprite proxy must reach the sprite update
+// wherever it is. Otherwise a sphere must reach at least one unit in front of the near plane.
+bool InView(TCamera* camera, TMesh* mesh) {
+  return mesh->brush->fx != 0 || camera->EntityInFrustum(mesh) >= 1.0f;
+}
+
+// Insertion point before the first element, from the front, that `stop` accepts; the back when
+// none does.
+template <typename Stop>
+ListLink<TMesh> BeforeFirst(LinkedList<TMesh>& list, Stop stop) {
+  return std::find_if(list.begin(), list.end(), stop);
+}
+
+// Insertion point after the last element, walking from the back, that `stop` accepts; the front
+// when none does.
+template <typename Stop>
+ListLink<TMesh> AfterLast(LinkedList<TMesh>& list, Stop stop) {
+  return std::find_if(list.rbegin(), list.rend(), stop).base();
+}
+
+}  // namespace
+
+int TGlobal::RenderWorld() {
+  for (TCamera* camera : TCamera::cam_list) {
+    if (camera->Hidden() != 1) RenderCamera(camera);
+  }
+  return 0;
+}
+
+int TGlobal::RenderCamera(TCamera* camera) {
+  if (camera == nullptr) return 0;
+  camera->Update();
+  // Lights are placed in eye space under the view matrix the camera has just loaded.
+  for (TLight* light : TLight::light_list) light->Update();
+
+  LinkedList<TMesh> render_list;
+  for (TEntity* entity : TEntity::entity_list) {
+    auto* mesh = dynamic_cast<TMesh*>(entity);
+    if (mesh == nullptr || mesh->Hidden() == 1 || mesh->brush->alpha == 0.0f) continue;
+    mesh->GetBounds();
+    if (!InView(camera, mesh)) continue;
+    if (mesh->auto_fade == 1) AutoFade(camera, mesh);
+    mesh->alpha_order = mesh->Alpha() != 0 ? camera->EntityDistanceSquared(mesh) : 0.0f;
+    RenderListAdd(mesh, render_list);
+  }
+  UpdateSprites(camera, render_list);
+  for (TMesh* mesh : render_list) mesh->Update();
+  return 0;
+}
+
+int TGlobal::AutoFade(TCamera* camera, TMesh* mesh) {
+  const float distance = camera->EntityDistance(mesh);
+  if (distance > mesh->fade_near && distance < mesh->fade_far) {
+    mesh->fade_alpha = (distance - mesh->fade_near) / (mesh->fade_far - mesh->fade_near);
+  } else if (distance < mesh->fade_near) {
+    mesh->fade_alpha = 0.0f;
+  } else {
+    mesh->fade_alpha = 1.0f;
+  }
+  return 0;
+}
+
+int TGlobal::RenderListAdd(TMesh* mesh, LinkedList<TMesh>& list) {
+  const int order = mesh->order;
+  const float depth = mesh->alpha_order;
+  ListLink<TMesh> place;
+  if (order > 0) {
+    place = BeforeFirst(list, [&](const TMesh* e) { return e->order <= order; });
+  } else if (order < 0) {
+    place = AfterLast(list, [&](const TMesh* e) { return e->order >= order; });
+  } else if (depth > 0.0f) {
+    // Behind every nearer transparent mesh, passing over the negative orders at the back.
+    place = AfterLast(list, [&](const TMesh* e) {
+      return e->order >= 0 && (e->alpha_order >= depth || e->alpha_order == 0.0f);
+    });
+  } else {
+    place = BeforeFirst(list, [](const TMesh* e) { return e->order <= 0; });
+  }
+  list.insert(place, mesh);
+  return 0;
+}
+
+int TGlobal::UpdateSprites(TCamera* /*camera*/, LinkedList<TMesh>& /*list*/) { return 0; }

@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "platform/GraphicsWindow.h"
+#include "platform/LinkedList.h"
+
+class TCamera;
+class TMesh;
 
 // The engine's process-wide graphics state and the world-level render operations. Never
 // instantiated: everything here is type-level.
@@ -42,8 +46,23 @@ public:
   // Front faces as lines (non-zero) or filled (zero); back faces are left alone.
   static int Wireframe(int enable);
   static int AmbientLight(float red, float green, float blue);  // 0..255 each
+  // Renders every visible camera of cam_list. Each camera clears its own viewport; showing the
+  // frame is the caller's (graphics_window->Flip()).
+  static int RenderWorld();
+  // Sets up the camera and the lights, culls and orders the meshes, and draws them.
+  static int RenderCamera(TCamera* camera);
+  // Sets mesh->fade_alpha from the camera distance within the mesh's fade range.
+  static int AutoFade(TCamera* camera, TMesh* mesh);
   static int GraphicsInit();
   static int EnableStates();
+  // Inserts the mesh at its place in draw order: positive orders highest first, then opaque
+  // meshes of order 0 (the newest first), then transparent ones farthest first, then negative
+  // orders from -1 down.
+  static int RenderListAdd(TMesh* mesh, LinkedList<TMesh>& list);
+  // Sprites turn towards the camera here once the sprite kinds exist; until then nothing on a
+  // render list needs turning.
+  static int UpdateSprites(TCamera* camera, LinkedList<TMesh>& list);
+
   // The matrix modes whose matrices GraphicsInit pushes, in push order; the 2D layer pops
   // exactly these.
   static std::vector<unsigned int> SavedMatrixModes();

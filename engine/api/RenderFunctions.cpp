@@ -1,0 +1,114 @@
+#include "engine/api/RenderFunctions.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/render/TCamera.h"
+#include "engine/render/TGlobal.h"
+#include "engine/render/TLight.h"
+
+namespace {
+
+// Forwards a command to the object, if there is one, and returns 0.
+template <typename T, typename Op>
+int Command(T* object, Op op) {
+  if (object != nullptr) op(*object);
+  return 0;
+}
+
+int TruncatedToInt(float value) {
+  if (std::isnan(value)) return 0;
+  constexpr float LOWEST = static_cast<float>(std::numeric_limits<int>::min());
+  // The largest float below 2^31, the first value past the int range.
+  constexpr float HIGHEST = 2147483520.0f;
+  if (value <= LOWEST) return std::numeric_limits<int>::min();
+  if (value >= HIGHEST) return std::numeric_limits<int>::max();
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+int Graphics3D(int width, int height, int depth, int mode, int rate, int flags) {
+  TGlobal::Graphics3D(width, height, depth, mode, rate, flags);
+  return 0;
+}
+
+int Wireframe(int enable) {
+  TGlobal::Wireframe(enable);
+  return 0;
+}
+
+int AmbientLight(float red, float green, float blue) {
+  TGlobal::AmbientLight(red, green, blue);
+  return 0;
+}
+
+int RenderWorld() {
+  TGlobal::RenderWorld();
+  return 0;
+}
+
+TCamera* CreateCamera(TEntity* parent) { return TCamera::CreateCamera(parent); }
+
+int CameraViewport(TCamera* cam, int x, int y, int width, int height) {
+  return Command(cam, [&](TCamera& c) { c.CameraViewport(x, y, width, height); });
+}
+
+int CameraClsColor(TCamera* cam, float red, float green, float blue) {
+  return Command(cam, [&](TCamera& c) { c.CameraClsColor(red, green, blue); });
+}
+
+int CameraClsMode(TCamera* cam, int color, int zbuffer) {
+  return Command(cam, [&](TCamera& c) { c.CameraClsMode(color, zbuffer); });
+}
+
+int CameraRange(TCamera* cam, float near_distance, float far_distance) {
+  return Command(cam, [&](TCamera& c) { c.CameraRange(near_distance, far_distance); });
+}
+
+int CameraZoom(TCamera* cam, float zoom) {
+  return Command(cam, [&](TCamera& c) { c.CameraZoom(zoom); });
+}
+
+int CameraProjMode(TCamera* cam, int mode) {
+  return Command(cam, [&](TCamera& c) { c.CameraProjMode(mode); });
+}
+
+int CameraFogMode(TCamera* cam, int mode) {
+  return Command(cam, [&](TCamera& c) { c.CameraFogMode(mode); });
+}
+
+int CameraFogColor(TCamera* cam, float red, float green, float blue) {
+  return Command(cam, [&](TCamera& c) { c.CameraFogColor(red, green, blue); });
+}
+
+int CameraFogRange(TCamera* cam, float near_distance, float far_distance) {
+  return Command(cam, [&](TCamera& c) { c.CameraFogRange(near_distance, far_distance); });
+}
+
+int CameraProject(TCamera* cam, float x, float y, float z) {
+  return Command(cam, [&](TCamera& c) { c.CameraProject(x, y, z); });
+}
+
+float ProjectedX() { return TCamera::ProjectedX(); }
+float ProjectedY() { return TCamera::ProjectedY(); }
+float ProjectedZ() { return TCamera::ProjectedZ(); }
+
+int EntityInView(TEntity* ent, TCamera* cam) {
+  if (cam == nullptr) return 0;
+  return TruncatedToInt(cam->EntityInView(ent));
+}
+
+TLight* CreateLight(int type, TEntity* parent) { return TLight::CreateLight(type, parent); }
+
+int LightColor(TLight* light, float red, float green, float blue) {
+  return Command(light, [&](TLight& l) { l.LightColor(red, green, blue); });
+}
+
+int LightConeAngles(TLight* light, float inner, float outer) {
+  return Command(light, [&](TLight& l) { l.LightConeAngles(inner, outer); });
+}
+
+int LightRange(TLight* light, float range) {
+  return Command(light, [&](TLight& l) { l.LightRange(range); });
+}

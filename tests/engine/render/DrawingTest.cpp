@@ -1,0 +1,147 @@
+#include <GL/glew.h>
+
+#include <cstdlib>
+
+#include "engine/api/tarvik.h"
+#include "tests/engine/render/RenderTestSupport.h"
+
+namespace {
+
+bool Near(const Rgba& actual, const Rgba& expected, int tolerance = 3) {
+  return std::abs(actual.red - expected.red) <= tolerance &&
+         std::abs(actual.green - expected.green) <= tolerance &&
+         std::abs(actual.blue - expected.blue) <= tolerance;
+}
+
+}  // namespace
+
+// Whole frames through RenderWorld: a camera at the origin looks along +z at quads that face it,
+// over a black background, without ambient light unless a test sets it.
+class DrawingTest : public RenderTest {
+protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    TLight::light_no = 0;
+    camera = CreateCamera(nullptr);
+    CameraRange(camera, 1, 100);
+    AmbientLight(0, 0, 0);
+  }
+  void TearDown() override {
+    RenderTest::TearDown();
+    AmbientLight(127.5f, 127.5f, 127.5f);
+    Wireframe(0);
+  }
+
+  // A square of side 2 * half at distance z, facing the camera, white, drawn from both sides.
+  static TMesh* Quad(float z, float half, int fx) {
+    TMesh* mesh = CreateMesh(nullptr);
+    TSurface* surface = CreateSurface(mesh, nullptr);
+    for (int corner = 0; corner < 4; ++corner) {
+      const float x = corner == 1 || corner == 2 ? half : -half;
+      const float y = corner >= 2 ? half : -half;
+      const int vid = AddVertex(surface, x, y, 0, 0, 0, 0);
+      VertexNormal(surface, vid, 0, 0, -1);
+    }
+    AddTriangle(surface, 0, 1, 2);
+    AddTriangle(surface, 0, 2, 3);
+    PositionEntity(mesh, 0, 0, z, 0);
+    EntityFX(mesh, fx | TBrush::FX_NO_CULLING);
+    return mesh;
+  }
+
+  static Rgba Centre() { return ReadPixel(SIZE / 2, SIZE / 2); }
+
+  TCamera* camera = nullptr;
+};
+
+TEST_F(DrawingTest, FogBlendsByDistance) {
+  Quad(30, 20, TBrush::FX_FULL_BRIGHT);
+  CameraFogColor(camera, 255, 0, 0);
+  CameraFogRange(camera, 10, 50);
+  CameraFogMode(camera, 1);
+  RenderWorld();
+  // Halfway through the fog range: half white, half fog colour.
+  EXPECT_TRUE(Near(Centre(), Rgba{255, 128, 128, 255})) << ::testing::PrintToString(Centre());
+
+  CameraFogRange(camera, 40, 50);
+  RenderWorld();
+  EXPECT_TRUE(Near(Centre(), Rgba{255, 255, 255, 255})) << ::testing::PrintToString(Centre());
+
+  CameraFogMode(camera, 0);
+  CameraFogRange(camera, 1, 2);
+  RenderWorld();
+  EXPECT_TRUE(Near(Centre(), Rgba{255, 255, 255, 255})) << ::testing::PrintToString(Centre());
+}
+
+TEST_F(DrawingTest, LightsLightTheSurfacesFacingThem) {
+  Quad(10, 20, 0);
+  RenderWorld();
+  EXPECT_TRUE(Near(Centre(), Rgba{0, 0, 0, 255})) << ::testing::PrintToString(Centre());
+
+  // A directional light shines along its own z axis: unturned, it lights what faces the camera.
+  TLight* light = CreateLight(1, nullptr);
+  LightColor(light, 255, 128, 0);
+  RenderWorld();
+  EXPECT_TRUE(Near(Centre(), Rgba{255, 128, 0, 255})) << ::testing::PrintToString(Centre());
+
+  HideEntity(light);
+  RenderWorld();
+  EXPECT_TRUE(Near(Centre(), Rgba{0, 0, 0, 255})) << ::testing::PrintToString(Centre());
+
+  ShowEntity(light);
+  RotateEntity(light, 0, 180, 0, 0);  // now from behind the quad
+  RenderWorld();
+  EXPECT_TRUE(Near(Centre(), Rgba{0, 0, 0, 255})) << ::testing::PrintToString(Centre());
+}
+
+TEST_F(DrawingTest, PointLightFallsOffWithItsRange) {
+  // Lit per vertex: a small quad keeps every corner on the light's axis.
+  Quad(10, 0.2f, 0);
+  TLight* light = CreateLight(2, nullptr);
+  LightRange(light, 10);
+  PositionEntity(light, 0, 0, -10, 0);  // 20 units in front of the quad: half strength
+  RenderWorld();
+  EXPECT_TRUE(Near(Centre(), Rgba{128, 128, 128, 255}, 4)) << ::testing::PrintToString(Centre());
+  PositionEntity(light, 0, 0, 0, 0);  // at the range: full strength
+  RenderWorld();
+  EXPECT_TRUE(Near(Centre(), Rgba{255, 255, 255, 255})) << ::testing::PrintToString(Centre());
+}
+
+TEST_F(DrawingTest, TransparentMeshesAreDrawnFarthestFirst) {
+  // Created nearest first, so only the sorting puts the far one underneath.
+  TMesh* near_mesh = Quad(10, 20, TBrush::FX_FULL_BRIGHT);
+  EntityColor(near_mesh, 255, 0, 0);
+  EntityAlpha(near_mesh, 0.5f);
+  TMesh* far_mesh = Quad(20, 20, TBrush::FX_FULL_BRIGHT);
+  EntityColor(far_mesh, 0, 0, 255);
+  EntityAlpha(far_mesh, 0.5f);
+  RenderWorld();
+  EXPECT_TRUE(Near(Centre(), Rgba{128, 0, 64, 255})) << ::testing::PrintToString(Centre());
+}
+
+TEST_F(DrawingTest, OrderedMeshesIgnoreDepth) {
+  TMesh* near_mesh = Quad(10, 20, TBrush::FX_FULL_BRIGHT);
+  EntityColor(near_mesh, 255, 0, 0);
+  TMesh* far_mesh = Quad(20, 20, TBrush::FX_FULL_BRIGHT);
+  EntityColor(far_mesh, 0, 0, 255);
+  RenderWorld();
+  EXPECT_TRUE(Near(Centre(), Rgba{255, 0, 0, 255})) << ::testing::PrintToString(Centre());
+
+  // Drawn after everything else and over it, although it lies behind.
+  EntityOrder(far_mesh, -1);
+  RenderWorld();
+  EXPECT_TRUE(Near(Centre(), Rgba{0, 0, 255, 255})) << ::testing::PrintToString(Centre());
+}
+
+TEST_F(DrawingTest, FirstViewerFrameWithoutRangeDrawsNothingAndBreaksNothing) {
+  Quad(10, 20, TBrush::FX_FULL_BRIGHT);
+  CameraClsColor(camera, 0, 0, 64);
+  CameraRange(camera, 0, 0);
+  RenderWorld();
+  EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_TRUE(Near(Centre(), Rgba{0, 0, 64, 255})) << ::testing::PrintToString(Centre());
+
+  CameraRange(camera, 1, 100);
+  RenderWorld();
+  EXPECT_TRUE(Near(Centre(), Rgba{255, 255, 255, 255})) << ::testing::PrintToString(Centre());
+}
