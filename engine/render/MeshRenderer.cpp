@@ -57,18 +57,23 @@ void SetEnabled(GLenum capability, bool enabled) {
   }
 }
 
-// Opaque surfaces first, each kind in list order. Animated copies pair with the surface of the
-// same place in the list, so that sorting can never hand a surface another one's positions.
-void FillDrawOrder(const TMesh& mesh) {
-  draw_order.clear();
+// Appends the opaque or the transparent surfaces in list order. An animated copy pairs with the
+// surface at the same place in the list, so that ordering can never hand a surface another
+// one's positions.
+void AppendSurfaces(const TMesh& mesh, bool transparent) {
   auto animated = mesh.anim_surf_list.begin();
   for (TSurface* surface : *mesh.surf_list) {
     TSurface* copy = nullptr;
     if (mesh.anim != 0 && animated != mesh.anim_surf_list.end()) copy = *animated++;
-    draw_order.push_back({surface, copy});
+    if ((surface->alpha_enable != 0) == transparent) draw_order.push_back({surface, copy});
   }
-  std::stable_partition(draw_order.begin(), draw_order.end(),
-                        [](const SurfacePair& pair) { return pair.surface->alpha_enable == 0; });
+}
+
+// Opaque surfaces first, so that transparent ones blend over them.
+void FillDrawOrder(const TMesh& mesh) {
+  draw_order.clear();
+  AppendSurfaces(mesh, false);
+  AppendSurfaces(mesh, true);
 }
 
 Material CombineBrushes(const TBrush& entity, const TBrush& surface, float fade_alpha) {
