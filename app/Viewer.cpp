@@ -1,27 +1,168 @@
 #include "app/Viewer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/EntityMarkers.h"
+#include "app/MapMeshes.h"
+#include "bsp/TBSP.h"
+#include "engine/api/tarvik.h"
+#include "engine/render/FrameCapture.h"
+#include "engine/render/TGlobal.h"
+#include "platform/Clock.h"
+
 namespace {
 
 constexpr int KEY_ESCAPE = 27;
-// Back, depth and accumulation buffers, with the driver's double buffering.
-constexpr int WINDOW_FLAGS = 42 | GraphicsWindow::BACK_BUFFER;
+constexpr int KEY_SPACE = 32;
+constexpr int KEY_1 = 49;
+constexpr int LEFT_BUTTON = 1;
+constexpr int RIGHT_BUTTON = 2;
+constexpr int DIRECTIONAL_LIGHT = 1;
+constexpr int ALPHA_BLEND = 1;
+constexpr double DEGREES = 3.14159265358979323846 / 180.0;
+
+double Percentile(std::vector<double> values, double fraction) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  size_t index = static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+  return values[index];
+}
 
 }  // namespace
 
-Viewer::Viewer() : events(input) {}
+Viewer::Viewer(const ViewerOptions& options)
+    : options(options), events(input), render_mode(options.mode), zoom_preset(options.zoom) {}
 
 bool Viewer::Open() {
-  window = std::make_unique<GraphicsWindow>(WINDOW_WIDTH, WINDOW_HEIGHT, 0, FRAME_RATE, WINDOW_FLAGS);
-  if (!window->IsOpen()) return false;
+  Graphics3D(WINDOW_WIDTH, WINDOW_HEIGHT, 32, 2, FRAME_RATE, -1);
+  if (!TGlobal::graphics_window || !TGlobal::graphics_window->IsOpen()) return false;
   timer = std::make_unique<Timer>(FRAME_RATE);
   return true;
 }
 
+void Viewer::SetUpScene(const TBSP& map) {
+  pivot = CreatePivot(nullptr);
+  PositionEntity(pivot, 0, 0, 0, 0);
+  orbit_height = static_cast<float>(std::min(map.BSP_MapSizeX, map.BSP_MapSizeY)) / 2;
+  map_size_x = static_cast<float>(std::max(map.BSP_MapSizeX, 1));
+  map_size_y = static_cast<float>(std::max(map.BSP_MapSizeY, 1));
+  camera = CreateCamera(pivot);
+  light = CreateLight(DIRECTIONAL_LIGHT, nullptr);
+  RotateEntity(light, 45, 45, 45, 0);
+  AmbientLight(80, 96, 128);
+  markers = EntityMarkers::CreateEntityMarkers(map);
+}
+
 void Viewer::Run() {
   while (!input.AppTerminate()) {
-    if (input.KeyHit(KEY_ESCAPE)) return;
+    turn_factor = 1;
+    if (input.KeyHit(KEY_ESCAPE)) break;
     Event event = events.WaitEvent();
     if (event.id != Event::TIMER_TICK || event.source != timer.get()) continue;
-    window->Flip();
+    Tick();
+    if (options.frames > 0 && frames_drawn >= options.frames) break;
   }
+  EndRun();
+}
+
+void Viewer::Tick() {
+  double start = Clock::Seconds();
+  ReadTickInput();
+  AdvanceOrbit();
+  PlaceCamera();
+  switch (render_mode) {
+    case 0: DrawSolid(); break;
+    case 1: DrawWireframe(); break;
+    default: DrawTranslucent(); break;
+  }
+  ++frames_drawn;
+  double drawn = Clock::Seconds();
+  if (options.frames > 0 && frames_drawn >= options.frames) SaveScreenshot();
+  double flip_start = Clock::Seconds();
+  TGlobal::graphics_window->Flip();
+  // The frame's time leaves out writing the screenshot.
+  frame_ms.push_back((drawn - start + Clock::Seconds() - flip_start) * 1000.0);
+}
+
+void Viewer::SaveScreenshot() {
+  if (options.screenshot.empty()) return;
+  std::string error;
+  if (!FrameCapture::SaveBackBuffer(TGlobal::graphics_width, TGlobal::graphics_height, options.screenshot, error)) {
+    std::fprintf(stderr, "tarvik-viewer: %s: %s\n", options.screenshot.c_str(), error.c_str());
+  }
+}
+
+void Viewer::ReadTickInput() {
+  if (input.MouseDown(LEFT_BUTTON)) turn_factor = 5;
+  // One step per tick, however many presses came in since the last one.
+  if (input.MouseHit(RIGHT_BUTTON)) render_mode = (render_mode + 1) % 3;
+  if (input.KeyHit(KEY_SPACE)) auto_rotate = !auto_rotate;
+  for (int digit = 1; digit <= 9; ++digit) {
+    if (input.KeyHit(KEY_1 + digit - 1)) zoom_preset = static_cast<float>(digit);
+  }
+}
+
+void Viewer::AdvanceOrbit() {
+  if (!auto_rotate && !input.MouseDown(LEFT_BUTTON)) return;
+  angle_a -= 0.2f * static_cast<float>(turn_factor);
+  angle_b += 0.2f * static_cast<float>(turn_factor);
+}
+
+void Viewer::PlaceCamera() {
+  // The range follows the distance of the previous tick, before the camera moves.
+  float distance = EntityDistance(camera, pivot);
+  CameraRange(camera, 0.125f * distance, 4.0f * distance);
+  CameraZoom(camera, zoom_preset);
+  double swing = 1.5 * orbit_height;
+  float x = static_cast<float>(std::sin(angle_a * DEGREES) * swing * map_size_x / map_size_y);
+  float z = static_cast<float>(std::cos(angle_b * DEGREES) * swing * map_size_y / map_size_x);
+  PositionEntity(camera, x, orbit_height, z, 0);
+  PointEntity(camera, pivot, 0);
+}
+
+void Viewer::DrawSolid() {
+  CameraClsColor(camera, 0, 0, 0);
+  ShowEntity(color_mesh);
+  HideEntity(bright_mesh);
+  EntityAlpha(color_mesh, 1.0f);
+  EntityAlpha(bright_mesh, 1.0f);
+  Wireframe(0);
+  RenderWorld();
+}
+
+void Viewer::DrawWireframe() {
+  CameraClsColor(camera, 0, 0, 0);
+  ShowEntity(color_mesh);
+  HideEntity(bright_mesh);
+  Wireframe(1);
+  RenderWorld();
+}
+
+// A translucent tinted map without depth clearing, then its wires on top of it.
+void Viewer::DrawTranslucent() {
+  CameraClsColor(camera, 0, 0, 0);
+  EntityColor(bright_mesh, static_cast<float>(tint[0]), static_cast<float>(tint[1]), static_cast<float>(tint[2]));
+  EntityBlend(bright_mesh, ALPHA_BLEND);
+  HideEntity(color_mesh);
+  ShowEntity(bright_mesh);
+  EntityAlpha(color_mesh, 0.1f);
+  EntityAlpha(bright_mesh, 0.1f);
+  CameraClsMode(camera, 1, 0);
+  Wireframe(0);
+  RenderWorld();
+  HideEntity(color_mesh);
+  ShowEntity(bright_mesh);
+  CameraClsMode(camera, 0, 1);
+  Wireframe(1);
+  RenderWorld();
+  CameraClsMode(camera, 1, 1);
+}
+
+void Viewer::EndRun() {
+  if (!options.bench) return;
+  std::printf("Frames: %d\n", frames_drawn);
+  std::printf("Render time median: %.2f ms\n", Percentile(frame_ms, 0.5));
+  std::printf("Render time 90th percentile: %.2f ms\n", Percentile(frame_ms, 0.9));
 }

@@ -44,13 +44,15 @@ int main(int argc, char** argv) {
   if (options.info) return LoadMap(options.map_path) ? 0 : 1;
 
   // The window opens before the map loads, so a long load happens behind a visible window.
-  Viewer viewer;
+  Viewer viewer(options);
   if (!viewer.Open()) {
     std::fprintf(stderr, "tarvik-viewer: cannot open a %d x %d OpenGL window (is a display available?)\n",
                  Viewer::WINDOW_WIDTH, Viewer::WINDOW_HEIGHT);
     return 1;
   }
-  if (!LoadMap(options.map_path)) return 1;
+  TBSP* map = LoadMap(options.map_path);
+  if (!map) return 1;
+  viewer.SetUpScene(*map);
   viewer.Run();
   return 0;
 }

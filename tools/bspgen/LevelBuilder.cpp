@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "tools/bspgen/Heightfield.h"
 
@@ -174,8 +175,12 @@ void LevelBuilder::AddFace(int32_t texture, int32_t type,
   face.type = type;
   face.first_vertex = static_cast<int32_t>(writer.vertices.size());
   face.vertex_count = static_cast<int32_t>(vertices.size());
-  face.first_mesh_vertex = run.empty() ? 0 : SharedMeshRun(run);
-  face.mesh_vertex_count = static_cast<int32_t>(run.size());
+  // The shapes are built counter-clockwise seen from their front; Quake 3 levels wind their
+  // triangles clockwise, so each triangle is written with its last two corners swapped.
+  std::vector<int32_t> clockwise = run;
+  for (size_t corner = 0; corner + 2 < clockwise.size(); corner += 3) std::swap(clockwise[corner + 1], clockwise[corner + 2]);
+  face.first_mesh_vertex = clockwise.empty() ? 0 : SharedMeshRun(clockwise);
+  face.mesh_vertex_count = static_cast<int32_t>(clockwise.size());
   writer.vertices.insert(writer.vertices.end(), vertices.begin(), vertices.end());
   writer.faces.push_back(face);
 }

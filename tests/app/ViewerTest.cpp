@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "app/MapMeshes.h"
+#include "app/MapTables.h"
+#include "app/Viewer.h"
+#include "bsp/TBSP.h"
+#include "engine/api/tarvik.h"
+#include "engine/render/TGlobal.h"
+#include "platform/Pixmap.h"
+#include "tests/support/TempDir.h"
+#include "tools/bspgen/Landscape.h"
+
+namespace {
+
+// The viewer on the demo level in a hidden window. Every test opens graphics anew, so the
+// entities of the previous one, whose GL objects belonged to the old window, are freed first.
+class ViewerTest : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    level = std::make_unique<TempDir>();
+    level_path = level->Write("demo.bsp", Landscape::Generate(Landscape::DemoSettings()).Write());
+  }
+  static void TearDownTestSuite() { level.reset(); }
+
+  void TearDown() override {
+    while (!TEntity::entity_list.empty()) FreeEntity(TEntity::entity_list.front());
+  }
+
+  // Opens the viewer's window, loads the demo level and sets up the viewer's scene.
+  std::unique_ptr<Viewer> StartViewer(const ViewerOptions& options) {
+    TGlobal::window_visibility = GraphicsWindow::Visibility::HIDDEN;
+    auto viewer = std::make_unique<Viewer>(options);
+    EXPECT_TRUE(viewer->Open());
+    AllocateMapTables();
+    map = std::make_unique<TBSP>();
+    map->BSP_TextureExcludes = {"sky", "common", "skies", "haze", "siwa_water", "sun"};
+    testing::internal::CaptureStdout();
+    map->LoadBSP(level_path);
+    testing::internal::GetCapturedStdout();
+    viewer->SetUpScene(*map);
+    return viewer;
+  }
+
+  // Runs a few frames in `mode` and returns the screenshot of the last one.
+  std::unique_ptr<Pixmap> Screenshot(int mode, std::unique_ptr<Viewer>* kept = nullptr) {
+    ViewerOptions options;
+    options.frames = 3;
+    options.mode = mode;
+    options.screenshot = (level->Path() / ("mode" + std::to_string(mode) + ".png")).string();
+    auto viewer = StartViewer(options);
+    viewer->Run();
+    if (kept) *kept = std::move(viewer);
+    std::string error;
+    auto image = LoadPixmap(options.screenshot, 1 << 14, error);
+    EXPECT_TRUE(image) << error;
+    return image;
+  }
+
+  static void Push(Uint32 type, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.type = type;
+    event.key.keysym.scancode = scancode;
+    SDL_PushEvent(&event);
+  }
+
+  struct Rgb {
+    int r, g, b;
+  };
+
+  static Rgb PixelAt(const Pixmap& image, int x, int y) {
+    const uint8_t* pixel = image.Row(y) + x * Pixmap::BYTES_PER_PIXEL;
+    return {pixel[0], pixel[1], pixel[2]};
+  }
+
+  static inline std::unique_ptr<TempDir> level;
+  static inline std::string level_path;
+  std::unique_ptr<TBSP> map;
+};
+
+}  // namespace
+
+TEST_F(ViewerTest, EndsOnEscapeOrACloseRequestOrAfterItsFrames) {
+  ViewerOptions options;
+  options.frames = 2;
+  auto viewer = StartViewer(options);
+  Push(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+  viewer->Run();
+  Push(SDL_QUIT);
+  viewer->Run();
+  viewer->Run();
+  SUCCEED();
+}
+
+TEST_F(ViewerTest, MarkersShowTheirColoursWhereTheCameraProjectsThem) {
+  std::unique_ptr<Viewer> viewer;
+  auto image = Screenshot(0, &viewer);
+  ASSERT_TRUE(image);
+  int seen = 0, matching = 0;
+  for (TMesh* marker : viewer->Markers()) {
+    CameraProject(viewer->Camera(), EntityX(marker, 1), EntityY(marker, 1), EntityZ(marker, 1));
+    int x = static_cast<int>(ProjectedX()), y = static_cast<int>(ProjectedY());
+    if (x < 0 || y < 0 || x >= image->Width() || y >= image->Height()) continue;
+    ++seen;
+    Rgb pixel = PixelAt(*image, x, y);
+    TBrush* brush = marker->brush.get();
+    Rgb colour{static_cast<int>(brush->red * 255), static_cast<int>(brush->green * 255), static_cast<int>(brush->blue * 255)};
+    if (std::abs(pixel.r - colour.r) < 8 && std::abs(pixel.g - colour.g) < 8 && std::abs(pixel.b - colour.b) < 8) ++matching;
+  }
+  // A few may hide behind a house or a tree.
+  EXPECT_GT(seen, 20);
+  EXPECT_GE(matching, seen * 9 / 10) << matching << " of " << seen << " markers show their colour";
+}
+
+TEST_F(ViewerTest, EveryRenderModeLooksDifferentAndModeTwoShowsTheTint) {
+  std::unique_ptr<Pixmap> shots[3];
+  for (int mode = 0; mode < 3; ++mode) {
+    shots[mode] = Screenshot(mode);
+    ASSERT_TRUE(shots[mode]);
+    TearDown();
+  }
+  auto differing_share = [](const Pixmap& a, const Pixmap& b) {
+    int differing = 0;
+    for (int y = 0; y < a.Height(); y += 4) {
+      for (int x = 0; x < a.Width(); x += 4) {
+        Rgb p = PixelAt(a, x, y), q = PixelAt(b, x, y);
+        if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 24) ++differing;
+      }
+    }
+    return differing / static_cast<double>((a.Height() / 4) * (a.Width() / 4));
+  };
+  EXPECT_GT(differing_share(*shots[0], *shots[1]), 0.2);
+  EXPECT_GT(differing_share(*shots[0], *shots[2]), 0.2);
+  EXPECT_GT(differing_share(*shots[1], *shots[2]), 0.2);
+
+  // The ground below the middle of the picture: earth tones when solid, the blue-grey tint
+  // (128, 144, 160) when translucent.
+  auto mean = [](const Pixmap& image) {
+    Rgb sum{0, 0, 0};
+    for (int y = 750; y < 850; ++y) {
+      for (int x = 910; x < 1010; ++x) {
+        Rgb p = PixelAt(image, x, y);
+        sum.r += p.r, sum.g += p.g, sum.b += p.b;
+      }
+    }
+    return sum;
+  };
+  Rgb solid = mean(*shots[0]), tinted = mean(*shots[2]);
+  EXPECT_GT(solid.r, solid.b);
+  EXPECT_GT(tinted.b, tinted.g);
+  EXPECT_GT(tinted.g, tinted.r);
+  EXPECT_GT(tinted.r, 0);
+}
+
+TEST_F(ViewerTest, RightButtonCyclesTheModesAndTheHighestDigitSetsTheZoom) {
+  // A tick queued before the input would take the first frame; the input counts on the second.
+  ViewerOptions options;
+  options.frames = 2;
+  auto viewer = StartViewer(options);
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button.type = SDL_MOUSEBUTTONDOWN;
+  click.button.button = SDL_BUTTON_RIGHT;
+  SDL_PushEvent(&click);
+  SDL_PushEvent(&click);  // two presses within one tick advance one step
+  Push(SDL_KEYDOWN, SDL_SCANCODE_7);
+  Push(SDL_KEYDOWN, SDL_SCANCODE_3);
+  viewer->Run();
+  EXPECT_EQ(viewer->RenderMode(), 0);
+  EXPECT_EQ(viewer->ZoomPreset(), 7.0f);
+}
