@@ -1,6 +1,7 @@
 #include "engine/geometry/TMesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -23,15 +24,19 @@ TVector Normalised(TVector v) {
   return v;
 }
 
-// Positions closer than SAME_POSITION on every axis share one smoothed normal.
-struct PositionOrder {
-  bool operator()(const TVector& a, const TVector& b) const {
-    if (std::fabs(a.x - b.x) > SAME_POSITION) return a.x < b.x;
-    if (std::fabs(a.y - b.y) > SAME_POSITION) return a.y < b.y;
-    if (std::fabs(a.z - b.z) > SAME_POSITION) return a.z < b.z;
-    return false;
-  }
-};
+// Positions share one smoothed normal when they fall into the same SAME_POSITION-sized cell.
+// Cells rather than a comparison within a tolerance: "closer than the tolerance" is not
+// transitive, and a map ordered by it loses entries.
+using PositionKey = std::array<long long, 3>;
+
+PositionKey KeyOf(const TVector& position) {
+  auto cell = [](float coordinate) {
+    constexpr double LARGEST_CELL = 1e18;
+    double scaled = static_cast<double>(coordinate) / SAME_POSITION;
+    return std::isfinite(scaled) ? std::llround(std::clamp(scaled, -LARGEST_CELL, LARGEST_CELL)) : 0LL;
+  };
+  return {cell(position.x), cell(position.y), cell(position.z)};
+}
 
 // Vertices whose position and normal slots both exist.
 int VerticesWithSlots(const TSurface& surface) {
@@ -51,7 +56,7 @@ void SmoothNormals(TSurface& surface) {
   const int vertices = VerticesWithSlots(surface);
   const auto triangles =
       std::min(static_cast<size_t>(std::max(surface.no_tris, 0)), surface.tris.size() / 3);
-  std::map<TVector, TVector, PositionOrder> normal_at;
+  std::map<PositionKey, TVector> normal_at;
   for (size_t tri = 0; tri < triangles; ++tri) {
     const size_t first = tri * 3;
     const int corners[3] = {surface.tris[first], surface.tris[first + 1], surface.tris[first + 2]};
@@ -64,10 +69,13 @@ void SmoothNormals(TSurface& surface) {
     const TVector p1 = StoredPosition(surface, corners[1]);
     const TVector p2 = StoredPosition(surface, corners[2]);
     const TVector face = Normalised(p1.Subtract(p0).Cross(p2.Subtract(p1)));
-    for (const TVector& corner : {p0, p1, p2}) normal_at[corner] = normal_at[corner].Add(face);
+    for (const TVector& corner : {p0, p1, p2}) {
+      TVector& sum = normal_at[KeyOf(corner)];
+      sum = sum.Add(face);
+    }
   }
   for (int vid = 0; vid < vertices; ++vid) {
-    const TVector normal = Normalised(normal_at[StoredPosition(surface, vid)]);
+    const TVector normal = Normalised(normal_at[KeyOf(StoredPosition(surface, vid))]);
     const auto first = static_cast<size_t>(vid) * 3;
     surface.vert_norm[first] = normal.x;
     surface.vert_norm[first + 1] = normal.y;
