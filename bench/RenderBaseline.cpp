@@ -108,10 +108,7 @@ int main(int argc, char** argv) {
   AllocateMapTables();
   TBSP map;
   map.BSP_TextureExcludes = {"sky", "common", "skies", "haze", "siwa_water", "sun"};
-  std::FILE* report = std::freopen("/dev/null", "w", stdout);
   map.LoadBSP(argv[1]);
-  std::fflush(stdout);
-  (void)report;
   const LevelBuffers level(color_mesh);
 
   SetUpState();
