@@ -115,9 +115,16 @@ void PrintRow(const char* stage, double ms, const char* note = "") {
 }  // namespace
 
 int main() {
-  auto path = std::filesystem::temp_directory_path() / ("tarvik-large-" + std::to_string(getpid()) + ".bsp");
-  if (!Landscape::Generate(Landscape::LargeSettings()).WriteFile(path.string())) {
-    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+  auto temp = std::filesystem::temp_directory_path();
+  auto path = temp / ("tarvik-large-" + std::to_string(getpid()) + ".bsp");
+  // The same level without its models lump: every lump is parsed as before, but the assembly
+  // finds no faces to build, so loading it measures the parse alone.
+  auto parse_only_path = temp / ("tarvik-large-parse-" + std::to_string(getpid()) + ".bsp");
+  BspWriter level = Landscape::Generate(Landscape::LargeSettings());
+  auto lumps = level.EncodeLumps();
+  lumps[BspWriter::MODELS].clear();
+  if (!level.WriteFile(path.string()) || !BspWriter::WriteBytes(parse_only_path.string(), level.Assemble(lumps))) {
+    std::fprintf(stderr, "cannot write the large level to %s\n", temp.c_str());
     return 1;
   }
 
@@ -135,13 +142,8 @@ int main() {
     map = new TBSP();
     map->BSP_TextureExcludes = EXCLUDES;
   };
-  // The map object keeps the assembly's share of each load in whole milliseconds.
-  std::vector<double> load_assembly_ms;
-  double total_ms = MedianMs(fresh_map, [&] {
-    Silently([&] { map->LoadBSP(path.string()); });
-    load_assembly_ms.push_back(map->BSP_CalcTime);
-  });
-  std::sort(load_assembly_ms.begin(), load_assembly_ms.end());
+  double parse_ms = MedianMs(fresh_map, [&] { Silently([&] { map->LoadBSP(parse_only_path.string()); }); });
+  double total_ms = MedianMs(fresh_map, [&] { Silently([&] { map->LoadBSP(path.string()); }); });
 
   // The assembly alone, again and again on the tables of the last load.
   TBSP* assembler = nullptr;
@@ -158,24 +160,23 @@ int main() {
   FlatMeshes bright(capacity), color(capacity);
   double flat_ms = MedianMs([] {}, [&] { AssembleFlat(*map, bright, color); });
 
-  double parse_ms = total_ms - load_assembly_ms[load_assembly_ms.size() / 2];
   std::printf("Large level: %.1f MB, %d vertices, %d faces, %d models -> %d triangles in %d surfaces\n",
               static_cast<double>(bytes.size()) / (1024.0 * 1024.0), map->BSP_VertexCount, map->BSP_FaceCount,
               map->BSP_ModelCount, bright_mesh->CountTriangles(), CountSurfaces(bright_mesh));
   std::printf("Median of %d runs:\n", RUNS);
   PrintRow("read file into memory (baseline)", read_ms);
-  PrintRow("parse (load less assembly)", parse_ms);
-  PrintRow("assembly within the load", load_assembly_ms[load_assembly_ms.size() / 2]);
+  PrintRow("parse (load without faces to build)", parse_ms);
   PrintRow("assembly alone", assembly_ms);
   PrintRow("flat arrays (baseline)", flat_ms);
   PrintRow("total LoadBSP", total_ms);
   std::printf("  %-34s %9.2f    (target: at most 2)\n", "parse / read", parse_ms / read_ms);
-  std::printf("  %-34s %9.2f    (target: at most 3)\n", "assembly alone / flat arrays", assembly_ms / flat_ms);
+  std::printf("  %-34s %9.2f    (target: at most 3)\n", "assembly / flat arrays", assembly_ms / flat_ms);
   std::printf("  %-34s %9.1f MB (target: under 400)\n", "peak memory", PeakMemoryMb());
 
   FreeMapMeshes();
   delete assembler;
   delete map;
   std::filesystem::remove(path);
+  std::filesystem::remove(parse_only_path);
   return 0;
 }
