@@ -198,28 +198,40 @@ float TEntity::GetMatElement(int i, int j) {
 // ---------------------------------------------------------------------------------------------
 // Transforming between spaces
 
+namespace {
+
+// Moves (x, y, z) of the public frame by `m` as a point and reads it back in the public frame.
+void ApplyAsPoint(TMatrix& m, float& x, float& y, float& z) {
+  m.Translate(x, y, -z);
+  x = m.grid[3][0];
+  y = m.grid[3][1];
+  z = -m.grid[3][2];
+}
+
+// Loads into `m` the undoing of `dest`'s world transform, from the entity up to the root; with
+// `translation` false only its scales and rotations are undone.
+void LoadWorldToEntity(TMatrix& m, const TEntity* dest, bool translation) {
+  m.LoadIdentity();
+  for (const TEntity* e = dest; e != nullptr; e = e->parent) {
+    m.Scale(SafeReciprocal(e->sx), SafeReciprocal(e->sy), SafeReciprocal(e->sz));
+    m.RotateRoll(-e->rz);
+    m.RotatePitch(-e->rx);
+    m.RotateYaw(-e->ry);
+    if (translation) m.Translate(-e->px, -e->py, -e->pz);
+  }
+}
+
+}  // namespace
+
 int TEntity::TFormPoint(float x, float y, float z, TEntity* src, TEntity* dest) {
   TMatrix& m = tform_point_mat;
   if (src != nullptr) {
     m.Overwrite(src->mat);
-    m.Translate(x, y, -z);
-    x = m.grid[3][0];
-    y = m.grid[3][1];
-    z = -m.grid[3][2];
+    ApplyAsPoint(m, x, y, z);
   }
   if (dest != nullptr) {
-    m.LoadIdentity();
-    for (TEntity* e = dest; e != nullptr; e = e->parent) {
-      m.Scale(SafeReciprocal(e->sx), SafeReciprocal(e->sy), SafeReciprocal(e->sz));
-      m.RotateRoll(-e->rz);
-      m.RotatePitch(-e->rx);
-      m.RotateYaw(-e->ry);
-      m.Translate(-e->px, -e->py, -e->pz);
-    }
-    m.Translate(x, y, -z);
-    x = m.grid[3][0];
-    y = m.grid[3][1];
-    z = -m.grid[3][2];
+    LoadWorldToEntity(m, dest, true);
+    ApplyAsPoint(m, x, y, z);
   }
   tformed_x = x;
   tformed_y = y;
@@ -230,27 +242,16 @@ int TEntity::TFormPoint(float x, float y, float z, TEntity* src, TEntity* dest) 
 int TEntity::TFormVector(float x, float y, float z, TEntity* src, TEntity* dest) {
   TMatrix& m = tform_vector_mat;
   if (src != nullptr) {
+    // The source's rotation and scale without its translation.
     m.Overwrite(src->mat);
     m.grid[3][0] = m.grid[3][1] = m.grid[3][2] = 0.0f;
     m.grid[0][3] = m.grid[1][3] = m.grid[2][3] = 0.0f;
     m.grid[3][3] = 1.0f;
-    m.Translate(x, y, -z);
-    x = m.grid[3][0];
-    y = m.grid[3][1];
-    z = -m.grid[3][2];
+    ApplyAsPoint(m, x, y, z);
   }
   if (dest != nullptr) {
-    m.LoadIdentity();
-    for (TEntity* e = dest; e != nullptr; e = e->parent) {
-      m.Scale(SafeReciprocal(e->sx), SafeReciprocal(e->sy), SafeReciprocal(e->sz));
-      m.RotateRoll(-e->rz);
-      m.RotatePitch(-e->rx);
-      m.RotateYaw(-e->ry);
-    }
-    m.Translate(x, y, -z);
-    x = m.grid[3][0];
-    y = m.grid[3][1];
-    z = -m.grid[3][2];
+    LoadWorldToEntity(m, dest, false);
+    ApplyAsPoint(m, x, y, z);
   }
   tformed_x = x;
   tformed_y = y;
