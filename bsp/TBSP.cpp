@@ -90,39 +90,48 @@ int RecordCount(Lump lump, int record_size) {
 
 int TBSP::LoadBSP(const std::string& path) {
   int start_time = Clock::Millisecs();
-  BSP_CalcTime = start_time;
-
   Console::PrintLine("Parsing " + path);
   std::string error;
   auto stream = BinaryStream::OpenFile(path, error);
   if (!stream) throw MapLoadError(path, error);
-  if (stream->Size() < HEADER_SIZE) {
-    throw MapLoadError(path, "too short for a BSP header (" + std::to_string(stream->Size()) +
+  return ReadLevel(path, *stream, start_time);
+}
+
+int TBSP::LoadBSP(const std::string& name, BinaryStream& stream) {
+  int start_time = Clock::Millisecs();
+  Console::PrintLine("Parsing " + name);
+  return ReadLevel(name, stream, start_time);
+}
+
+int TBSP::ReadLevel(const std::string& path, BinaryStream& stream, int start_time) {
+  BSP_CalcTime = start_time;
+  if (stream.Size() < HEADER_SIZE) {
+    throw MapLoadError(path, "too short for a BSP header (" + std::to_string(stream.Size()) +
                                  " bytes, the header needs " + std::to_string(HEADER_SIZE) + ")");
   }
 
-  BSP_Header = ReadChar(*stream, 4);
-  BSP_Version = stream->ReadInt();
+  BSP_Header = ReadChar(stream, 4);
+  BSP_Version = stream.ReadInt();
   Console::PrintLine("");
   PrintReportLine("Header:", VersionName(BSP_Version));
 
   for (int i = 0; i < BSP_MAX_LUMPS; ++i) {
-    BSP_LumpOffset[i] = stream->ReadInt();
-    BSP_LumpLength[i] = stream->ReadInt();
+    BSP_LumpOffset[i] = stream.ReadInt();
+    BSP_LumpLength[i] = stream.ReadInt();
   }
   PrintReportLine("Lumps:", GroupThousands("16"));
-  for (const auto& shape : LUMP_SHAPES) CheckLump(path, *stream, shape);
+  for (const auto& shape : LUMP_SHAPES) CheckLump(path, stream, shape);
 
-  ReadEntities(*stream);
+  ReadEntities(stream);
   PrintCount("Entities:", BSP_EntityCount);
-  ReadTextures(*stream);
+  ReadTextures(stream);
   PrintCount("Textures:", BSP_TextureCount);
-  ReadModels(*stream);
+  ReadModels(stream);
   PrintCount("Models:", BSP_ModelCount);
-  ReadVertices(*stream);
-  ReadMeshVertices(*stream);
+  ReadVertices(stream);
+  ReadMeshVertices(stream);
   PrintCount("Vertices:", BSP_VertexCount);
-  ReadFaces(*stream);
+  ReadFaces(stream);
   PrintCount("Faces:", BSP_FaceCount);
 
   BSP_CalcTime = Clock::Millisecs() - BSP_CalcTime;
@@ -148,6 +157,11 @@ void TBSP::ReadEntities(BinaryStream& stream) {
   stream.Seek(BSP_LumpOffset[ENTITIES]);
   Bank buffer(length);
   stream.Read(buffer.Data(), length);
+  ParseEntities(buffer);
+}
+
+void TBSP::ParseEntities(const Bank& buffer) {
+  int length = buffer.Size();
   for (int i = 0; i <= length - 3; ++i) {
     if (buffer.PeekByte(i) == '{' && buffer.PeekByte(i + 1) == '\n' && buffer.PeekByte(i + 2) == '"') {
       ParseEntity(buffer, i + 2);

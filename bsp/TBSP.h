@@ -47,9 +47,13 @@ public:
   virtual ~TBSP() = default;
 
   int LoadBSP(const std::string& path);
+  // Loads a level held in memory; `name` stands for its file in the report and in errors.
+  int LoadBSP(const std::string& name, BinaryStream& stream);
   int Q3BSP_AssembleModel();
   int LoadTextures();
   std::string ReadChar(BinaryStream& stream, int count);
+  // Hands every entity block of the entity lump's text to ParseEntity.
+  void ParseEntities(const Bank& buffer);
   int ParseEntity(const Bank& buffer, int start);
   std::string PatchUTF(const std::string& text);
   std::string GetSingleValue(const std::string& key, const std::string& text);
@@ -61,6 +65,7 @@ public:
   int SplitString(const std::string& text, const std::string& separator);
 
 private:
+  int ReadLevel(const std::string& path, BinaryStream& stream, int start_time);
   void ReadEntities(BinaryStream& stream);
   void ReadTextures(BinaryStream& stream);
   void ReadModels(BinaryStream& stream);
