@@ -145,3 +145,19 @@ TEST_F(DrawingTest, FirstViewerFrameWithoutRangeDrawsNothingAndBreaksNothing) {
   RenderWorld();
   EXPECT_TRUE(Near(Centre(), Rgba{255, 255, 255, 255})) << ::testing::PrintToString(Centre());
 }
+
+TEST_F(DrawingTest, AHiddenParentHidesItsMeshChild) {
+  TPivot* parent = CreatePivot(nullptr);
+  TMesh* child = Quad(10, 20, TBrush::FX_FULL_BRIGHT);
+  EntityParent(child, parent, 1);
+  EntityColor(child, 0, 255, 0);
+  RenderWorld();
+  EXPECT_TRUE(Near(Centre(), Rgba{0, 255, 0, 255})) << ::testing::PrintToString(Centre());
+
+  HideEntity(parent);
+  RenderWorld();
+  EXPECT_TRUE(Near(Centre(), Rgba{0, 0, 0, 255})) << ::testing::PrintToString(Centre());
+  ShowEntity(parent);
+  RenderWorld();
+  EXPECT_TRUE(Near(Centre(), Rgba{0, 255, 0, 255})) << ::testing::PrintToString(Centre());
+}
