@@ -35,7 +35,7 @@ struct LumpShape {
 };
 
 constexpr LumpShape LUMP_SHAPES[] = {
-    {ENTITIES, "entity", 1, -1},
+    {ENTITIES, "entity", 1, TBSP::BSP_MAX_ENTITY_TEXT},
     {TEXTURES, "texture", 72, TBSP::BSP_MAX_TEXTURES + 1},
     {MODELS, "model", 40, TBSP::BSP_MAX_MODELS + 1},
     {VERTICES, "vertex", 44, TBSP::BSP_MAX_VERTS + 1},
@@ -80,6 +80,12 @@ void CheckLump(const std::string& path, const BinaryStream& stream, const LumpSh
                                  " records, more than the " + std::to_string(shape.capacity) +
                                  " its tables hold");
   }
+}
+
+// Whether an entity block opens at `offset`: "{", line feed, double quote.
+bool StartsEntityBlock(const Bank& buffer, int offset) {
+  return buffer.PeekByte(offset) == '{' && buffer.PeekByte(offset + 1) == '\n' &&
+         buffer.PeekByte(offset + 2) == '"';
 }
 
 int RecordCount(Lump lump, int record_size) {
@@ -133,6 +139,7 @@ int TBSP::ReadLevel(const std::string& path, BinaryStream& stream, int start_tim
   PrintCount("Vertices:", BSP_VertexCount);
   ReadFaces(stream);
   PrintCount("Faces:", BSP_FaceCount);
+  CheckAssemblyWork(path);
 
   BSP_CalcTime = Clock::Millisecs() - BSP_CalcTime;
   Console::PrintLine("");
@@ -163,9 +170,7 @@ void TBSP::ReadEntities(BinaryStream& stream) {
 void TBSP::ParseEntities(const Bank& buffer) {
   int length = buffer.Size();
   for (int i = 0; i <= length - 3; ++i) {
-    if (buffer.PeekByte(i) == '{' && buffer.PeekByte(i + 1) == '\n' && buffer.PeekByte(i + 2) == '"') {
-      ParseEntity(buffer, i + 2);
-    }
+    if (StartsEntityBlock(buffer, i)) ParseEntity(buffer, i + 2);
   }
 }
 
@@ -318,6 +323,15 @@ const std::string& SplitPart(int index, int last) {
   return index <= last ? BSP_SplitPart[static_cast<size_t>(index)] : none;
 }
 
+// A whole-numbered float as a 32-bit int. Values past the int's range stop at its ends and
+// not-a-number gives 0, where a plain conversion would be undefined.
+int32_t SaturatedInt(float value) {
+  if (std::isnan(value)) return 0;
+  if (value <= static_cast<float>(INT32_MIN)) return INT32_MIN;
+  if (value >= static_cast<float>(INT32_MAX)) return INT32_MAX;
+  return static_cast<int32_t>(value);
+}
+
 float FloorOf(const std::string& text) {
   return static_cast<float>(std::floor(TextNumbers::ToFloat(text)));
 }
@@ -329,7 +343,9 @@ int TBSP::ParseEntity(const Bank& buffer, int start) {
   std::string text;
   for (int i = start; i < buffer.Size(); ++i) {
     int byte = buffer.PeekByte(i);
-    if (byte == '}') break;
+    // A block that lacks its closing brace ends where the next one opens, so that no text is
+    // read twice.
+    if (byte == '}' || StartsEntityBlock(buffer, i)) break;
     text += static_cast<char>(byte);
   }
   if (text.size() >= 2) text.resize(text.size() - 2);
@@ -376,7 +392,7 @@ int TBSP::GetEntityValues(TBSPentity* entity, const std::string& entity_text) {
   if (Contains(text, "_color=")) {
     int last = split_value("_color=");
     auto channel = [&](int index) {
-      return static_cast<int32_t>(RoundValue(static_cast<float>(TextNumbers::ToFloat(SplitPart(index, last)) * 255)));
+      return SaturatedInt(RoundValue(static_cast<float>(TextNumbers::ToFloat(SplitPart(index, last)) * 255)));
     };
     entity->r = channel(0);
     entity->g = channel(1);
@@ -479,8 +495,8 @@ bool InTable(int64_t index, const std::vector<T>& table) {
 // Triangles of a face: one per three mesh-vertex entries, the last one completed from the
 // entries after the face's range when the count is not a multiple of three.
 int FaceTriangleCount(int face) {
-  int count = BSP_FaceMeshVertexCount[face];
-  return count > 0 ? (count + 2) / 3 : 0;
+  int64_t count = BSP_FaceMeshVertexCount[face];
+  return count > 0 ? static_cast<int>((count + 2) / 3) : 0;
 }
 
 // Vertex number of mesh-vertex entry `entry` of a face.
@@ -490,12 +506,16 @@ int64_t FaceVertex(int face, int64_t entry) {
 
 // Whether every texture, mesh-vertex and vertex number the face's triangles use lies inside its
 // table; a face that points outside is left out whole.
-bool FaceIsReadable(int face) {
-  if (!InTable(BSP_FaceTexture[face], BSP_TextureName)) return false;
+bool FaceEntriesInTable(int face) {
   int64_t first = BSP_FaceFirstMeshVertex[face];
   int64_t entries = int64_t{FaceTriangleCount(face)} * 3;
-  if (entries == 0) return true;
-  if (!InTable(first, BSP_MeshVertex) || !InTable(first + entries - 1, BSP_MeshVertex)) return false;
+  return entries == 0 || (InTable(first, BSP_MeshVertex) && InTable(first + entries - 1, BSP_MeshVertex));
+}
+
+bool FaceIsReadable(int face) {
+  if (!InTable(BSP_FaceTexture[face], BSP_TextureName) || !FaceEntriesInTable(face)) return false;
+  int64_t first = BSP_FaceFirstMeshVertex[face];
+  int64_t entries = int64_t{FaceTriangleCount(face)} * 3;
   for (int64_t entry = first; entry < first + entries; ++entry) {
     if (!InTable(FaceVertex(face, entry), BSP_VertexX)) return false;
   }
@@ -575,6 +595,35 @@ int TBSP::Q3BSP_AssembleModel() {
   PrintAssemblyLine("Dimensions X:", std::to_string(BSP_X1) + "," + std::to_string(BSP_X2));
   PrintAssemblyLine("Dimensions Y:", std::to_string(BSP_Y1) + "," + std::to_string(BSP_Y2));
   return 0;
+}
+
+void TBSP::CheckAssemblyWork(const std::string& path) const {
+  // Triangles of the faces before each face number, so that a model's share is one difference.
+  // A face whose mesh-vertex range leaves the table is skipped at once and costs nothing.
+  std::vector<int64_t> triangles_before(BSP_FaceType.size() + 1, 0);
+  for (size_t face = 0; face < BSP_FaceType.size(); ++face) {
+    int f = static_cast<int>(face);
+    bool assembled = (BSP_FaceType[face] == POLYGON_FACE || BSP_FaceType[face] == MESH_FACE) &&
+                     FaceEntriesInTable(f);
+    triangles_before[face + 1] = triangles_before[face] + (assembled ? FaceTriangleCount(f) : 0);
+  }
+  int64_t visits = 0, triangles = 0;
+  for (int model = 0; model < BSP_ModelCount; ++model) {
+    auto [first, last] = ModelFaces(model);
+    if (last < first) continue;
+    visits += last - first + 1;
+    triangles += triangles_before[static_cast<size_t>(last + 1)] - triangles_before[static_cast<size_t>(first)];
+  }
+  if (visits > BSP_MAX_FACE_VISITS) {
+    throw MapLoadError(path, "the models refer to " + std::to_string(visits) +
+                                 " faces, more than the " + std::to_string(BSP_MAX_FACE_VISITS) +
+                                 " the assembly takes");
+  }
+  if (triangles > BSP_MAX_TRIANGLES) {
+    throw MapLoadError(path, "the faces make " + std::to_string(triangles) +
+                                 " triangles, more than the " + std::to_string(BSP_MAX_TRIANGLES) +
+                                 " the map meshes take");
+  }
 }
 
 void TBSP::AddFaceTriangles(int face, TSurface* bright, TSurface* color) {

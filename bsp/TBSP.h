@@ -24,6 +24,13 @@ public:
   static constexpr int BSP_MAX_VERTS = 262140;
   static constexpr int BSP_MAX_FACES = 262140;
   static constexpr int BSP_MAX_MODELS = 4092;
+  // Bytes of entity text read; the games themselves refuse a quarter of this.
+  static constexpr int BSP_MAX_ENTITY_TEXT = 1 << 20;
+  // Work the assembly takes on: faces visited through the models' ranges, and triangles of
+  // polygon and mesh faces. Real levels stay far below; a file past either is refused, since
+  // ranges and mesh-vertex runs may be shared and would otherwise multiply without bound.
+  static constexpr int64_t BSP_MAX_FACE_VISITS = int64_t{4} * (BSP_MAX_FACES + 1);
+  static constexpr int64_t BSP_MAX_TRIANGLES = int64_t{1} << 20;
 
   // Every texture record in creation order, and every entity record that did not remove itself.
   static LinkedList<TBSPTexture> BSP_TextureList;
@@ -72,6 +79,7 @@ private:
   void ReadVertices(BinaryStream& stream);
   void ReadMeshVertices(BinaryStream& stream);
   void ReadFaces(BinaryStream& stream);
+  void CheckAssemblyWork(const std::string& path) const;
   void AddFaceTriangles(int face, TSurface* bright, TSurface* color);
   void WidenBounds(int vertex);
   void PlaceMap();

@@ -214,6 +214,10 @@ TEST_F(BspReaderRejects, ALumpPastTheEndOfTheFile) {
   EXPECT_NE(ErrorOf(WithLump(BspWriter::VERTICES, 0x7fffff00, 0x7fffff00))
                 .find("the vertex lump reaches past the end"),
             std::string::npos);
+  // The entity text is read into a buffer of the lump's length: the length is checked first.
+  EXPECT_NE(ErrorOf(WithLump(BspWriter::ENTITIES, 148, 0x7fffffff))
+                .find("the entity lump reaches past the end of the file (offset 148, length 2147483647"),
+            std::string::npos);
 }
 
 TEST_F(BspReaderRejects, NegativeOffsetsAndLengths) {
@@ -230,6 +234,11 @@ TEST_F(BspReaderRejects, MoreRecordsThanATableHolds) {
             std::string::npos);
   level.textures.resize(1021, {"t"});
   EXPECT_EQ(MapRun::Load(level.Write()).error, "");
+
+  BspWriter text;
+  text.entities.assign((1 << 20) + 1, ' ');
+  EXPECT_NE(ErrorOf(text.Write()).find("the entity lump holds 1048577 records, more than the 1048576"),
+            std::string::npos);
 
   BspWriter models;
   models.models.resize(4094);

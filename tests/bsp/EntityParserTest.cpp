@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "app/MapTables.h"
 #include "bsp/TBSPentity.h"
 #include "platform/Bank.h"
@@ -153,4 +155,24 @@ TEST_F(EntityParser, PatchesLettersReadAsTwoCharacters) {
   EXPECT_EQ(map.PatchUTF("M\xC3\xBChle \xC3\x96l Stra\xC3\x9F" "e"), "M\xFChle \xD6l Stra\xDF" "e");
   EXPECT_EQ(map.PatchUTF("\xC3\xA4\xC3\x84\xC3\xB6\xC3\xBC\xC3\x9C"), "\xE4\xC4\xF6\xFC\xDC");
   EXPECT_EQ(map.PatchUTF("caf\xC3\xA9"), "caf\xC3\xA9");
+}
+
+TEST_F(EntityParser, ABlockWithoutClosingBraceEndsWhereTheNextOpens) {
+  std::string text = "{\n\"classname\" \"open\"\n{\n\"classname\" \"next\"\n\"origin\" \"1 2 3\"\n}\n";
+  Bank buffer(static_cast<int>(text.size()));
+  for (size_t i = 0; i < text.size(); ++i) buffer.PokeByte(static_cast<int>(i), text[i]);
+  map.ParseEntities(buffer);
+  ASSERT_EQ(TBSP::BSP_EntityList.size(), 2u);
+  TBSPentity* open = TBSP::BSP_EntityList.front();
+  EXPECT_EQ(open->ClassName, "open");
+  EXPECT_EQ(open->y, 0) << "the next block's origin";
+  EXPECT_EQ(TBSP::BSP_EntityList.back()->y, 3);
+}
+
+// Found by fuzzing: a colour far outside 0..1 made a float-to-int conversion out of range.
+TEST_F(EntityParser, ColourChannelsStopAtTheIntRange) {
+  TBSPentity* entity = Parse("\"_color\" \"1e30 -1e30 nan\"\n");
+  EXPECT_EQ(entity->r, INT32_MAX);
+  EXPECT_EQ(entity->g, INT32_MIN);
+  EXPECT_EQ(entity->b, 0);
 }

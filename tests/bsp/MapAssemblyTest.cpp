@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "app/MapMeshes.h"
 #include "engine/api/tarvik.h"
@@ -193,6 +194,8 @@ TEST(MapAssembly, SkipsFacesThatPointOutsideTheTables) {
   level.writer.mesh_vertices.back() = -1000;  // before the first vertex
   level.AddTriangleFace(0, 5, 5, 5);
   level.writer.faces[5].texture = -1;
+  level.AddTriangleFace(0, 6, 6, 6);
+  level.writer.faces[6].mesh_vertex_count = INT32_MAX;  // triangles counted without overflow
   MapRun run = level.Load();
   ASSERT_EQ(run.error, "");
   EXPECT_EQ(bright_mesh->CountTriangles(), 1);
@@ -219,4 +222,39 @@ TEST(MapAssembly, AZeroNormalStaysFinite) {
   EXPECT_EQ(VertexNX(surface, 0), 0);
   EXPECT_EQ(VertexNY(surface, 0), 0);
   EXPECT_EQ(VertexNZ(surface, 0), 0);
+}
+
+// Faces may share mesh-vertex runs and models may share face ranges, so a small file can ask for
+// work without bound; such a file is refused before the assembly starts.
+TEST(MapAssembly, RefusesLevelsThatMultiplySharedRanges) {
+  Level shared_runs;
+  shared_runs.writer.vertices.resize(3);
+  for (int i = 0; i < 87380; ++i) {
+    shared_runs.writer.mesh_vertices.insert(shared_runs.writer.mesh_vertices.end(), {0, 1, 2});
+  }
+  BspWriter::Face face;
+  face.vertex_count = 3;
+  face.mesh_vertex_count = 262140;
+  shared_runs.writer.faces.assign(13, face);
+  MapRun run = shared_runs.Load();
+  EXPECT_NE(run.error.find("level.bsp: the faces make 1135940 triangles, more than the 1048576"),
+            std::string::npos)
+      << run.error;
+  EXPECT_EQ(bright_mesh, nullptr);
+
+  // Every model spans the whole face table (262,141 faces); four such models are still taken.
+  auto with_models = [](int count) {
+    Level level;
+    level.AddTriangleFace(0, 0, 0, 0);
+    BspWriter::Model everything;
+    everything.face_count = 2000000000;
+    level.writer.models.assign(static_cast<size_t>(count), everything);
+    return MapRun::Load(level.writer.Write());
+  };
+  run = with_models(4);
+  EXPECT_EQ(run.error, "");
+  EXPECT_EQ(bright_mesh->CountTriangles(), 4);
+  run = with_models(5);
+  EXPECT_NE(run.error.find("the models refer to 1310705 faces, more than the 1048564"), std::string::npos)
+      << run.error;
 }
