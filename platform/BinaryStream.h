@@ -45,7 +45,8 @@ public:
       if (count > 0) std::memset(destination, 0, static_cast<size_t>(count));
       return;
     }
-    std::memcpy(destination, bytes.data() + position, static_cast<size_t>(count));
+    // An empty read may come with no destination at all (an empty buffer's data).
+    if (count > 0) std::memcpy(destination, bytes.data() + position, static_cast<size_t>(count));
     position += count;
   }
   // The next `count` bytes as one block, for decoding a whole record at once; none (and a
