@@ -33,7 +33,7 @@ TEST(InputTest, ScancodesMapToVirtualKeyCodes) {
       {SDL_SCANCODE_F12, 123},
       // Keys without a code, and values outside SDL's range.
       {SDL_SCANCODE_UNKNOWN, 0},    {SDL_SCANCODE_F13, 0},        {SDL_SCANCODE_APPLICATION, 0},
-      {SDL_NUM_SCANCODES, 0},       {static_cast<SDL_Scancode>(-1), 0},
+      {SDL_NUM_SCANCODES, 0},       {static_cast<SDL_Scancode>(SDL_NUM_SCANCODES + 1), 0},
   };
   for (const KeyCase& key : cases) {
     EXPECT_EQ(Input::KeyCodeFromScancode(key.scancode), key.code)
