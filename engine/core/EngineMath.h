@@ -18,4 +18,7 @@ inline double ATan2Deg(double y, double x) { return std::atan2(y, x) * RAD_TO_DE
 inline double ATanDeg(double v) { return std::atan(v) * RAD_TO_DEG; }
 inline double ACosDeg(double v) { return std::acos(v) * RAD_TO_DEG; }
 
+// 1 / s, with a collapsed axis (s = 0) mapping everything onto 0 instead of dividing by zero.
+inline float SafeReciprocal(float s) { return s != 0.0f ? 1.0f / s : 0.0f; }
+
 }  // namespace EngineMath

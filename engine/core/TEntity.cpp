@@ -13,8 +13,7 @@ namespace {
 
 using EngineMath::ATan2Deg;
 
-// 1 / s, with a collapsed axis (s = 0) mapping everything onto 0 instead of dividing by zero.
-float SafeReciprocal(float s) { return s != 0.0f ? 1.0f / s : 0.0f; }
+using EngineMath::SafeReciprocal;
 
 // Snaps values within [-0.0001, 0.0001] to 0, as the global angle getters read their elements.
 double Snap(double v) { return (v >= -0.0001 && v <= 0.0001) ? 0.0 : v; }

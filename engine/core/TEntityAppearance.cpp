@@ -14,7 +14,7 @@ using EngineMath::ATan2Deg;
 TMatrix tform_point_mat;
 TMatrix tform_vector_mat;
 
-float SafeReciprocal(float s) { return s != 0.0f ? 1.0f / s : 0.0f; }
+using EngineMath::SafeReciprocal;
 
 }  // namespace
 
