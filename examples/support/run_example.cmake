@@ -1,0 +1,15 @@
+# Runs one example for a few frames with its scripted options and checks that it ended well and
+# left a screenshot of its last frame.
+file(REMOVE "${SCREENSHOT}")
+execute_process(COMMAND "${PROGRAM}" --frames 5 --screenshot "${SCREENSHOT}" ${ARGS}
+  RESULT_VARIABLE result TIMEOUT 120)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} ended with ${result}")
+endif()
+if(NOT EXISTS "${SCREENSHOT}")
+  message(FATAL_ERROR "${PROGRAM} wrote no screenshot")
+endif()
+file(SIZE "${SCREENSHOT}" size)
+if(size EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} wrote an empty screenshot")
+endif()
