@@ -22,6 +22,10 @@ TMesh* CreateCone(int segments, int solid, TEntity* parent) {
   return TMesh::CreateCone(segments, solid, parent);
 }
 
+int AddMesh(TMesh* source, TMesh* target) {
+  return source != nullptr ? source->AddMesh(target) : 0;
+}
+
 int CountSurfaces(TMesh* mesh) { return mesh != nullptr ? mesh->CountSurfaces() : 0; }
 
 TSurface* CreateSurface(TMesh* mesh, TBrush* brush) {

@@ -15,6 +15,7 @@ TMesh* CreateCube(TEntity* parent);
 TMesh* CreateSphere(int segments, TEntity* parent);
 TMesh* CreateCylinder(int segments, int solid, TEntity* parent);
 TMesh* CreateCone(int segments, int solid, TEntity* parent);
+int AddMesh(TMesh* source, TMesh* target);
 int CountSurfaces(TMesh* mesh);
 TSurface* CreateSurface(TMesh* mesh, TBrush* brush);
 TSurface* FindSurface(TMesh* mesh, TBrush* brush);

@@ -139,6 +139,7 @@ TSurface* TMesh::CreateSurface(const TBrush* surface_brush) {
   surf_list->push_back(surface);
   ++no_surfs;
   reset_bounds = 1;
+  col_tree->reset_col_tree = 1;
   return surface;
 }
 

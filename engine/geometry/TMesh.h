@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/collision/TColTree.h"
 #include "engine/core/TEntity.h"
 #include "engine/core/TMatrix.h"
 #include "engine/geometry/TSurface.h"
 #include "platform/LinkedList.h"
 
 class TBone;
-class TColTree;
 
 // The entity that carries geometry: an ordered list of surfaces with cached bounds.
 //
@@ -29,7 +29,7 @@ public:
   int no_bones = 0;                     // reserved: `bones` is authoritative
   std::vector<TBone*> bones;            // bone entities in depth-first order (not owning)
   TMatrix mat_sp;                       // sprite drawing matrix, all zeros until built
-  std::shared_ptr<TColTree> col_tree;   // none until collision trees are built
+  std::shared_ptr<TColTree> col_tree = std::make_shared<TColTree>();
   int reset_bounds = 1;                 // 1 when the bounds must be recomputed before use
 
   TMesh* CopyEntity(TEntity* parent) override;
@@ -46,6 +46,9 @@ public:
   static TMesh* CreateSphere(int segments, TEntity* parent);             // 2-100
   static TMesh* CreateCylinder(int segments, int solid, TEntity* parent);  // 3-100
   static TMesh* CreateCone(int segments, int solid, TEntity* parent);      // 3-100
+  // Appends this mesh's geometry to `target`: each non-empty surface joins the target's first
+  // surface with an equal brush, or a new one with a copy of its brush. Bone data stays behind.
+  int AddMesh(TMesh* target);
   int UpdateNormals();
   TSurface* CreateSurface(const TBrush* surface_brush);
   float MeshWidth();
@@ -56,6 +59,14 @@ public:
   TSurface* FindSurface(const TBrush* look) const;
   int CountVertices() const;
   int CountTriangles() const;
+  // Bakes this mesh and every mesh below it, each transformed by its world matrix, into
+  // `target` (a new bare mesh, outside the world, when none) and returns it. The sources keep
+  // their transformed vertices.
+  TMesh* CollapseAnimMesh(TMesh* target);
+  static TMesh* CollapseChildren(TEntity* ent, TMesh* target);
+  // Transforms the stored positions (with translation) and normals (without, not renormalised)
+  // of surfaces 1 to CountSurfaces() by `matrix`; marks nothing stale.
+  int TransformMesh(const TMatrix& matrix);
   int GetBounds();
   // 1 when the mesh is drawn transparent; marks alpha_enable on its surfaces, from the first
   // surface that is transparent (by the entity brush, its own brush or fading) to the last.

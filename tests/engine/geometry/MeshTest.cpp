@@ -39,7 +39,8 @@ TEST_F(MeshTest, NewMeshIsAnEmptyRegisteredEntity) {
   EXPECT_EQ(CountSurfaces(mesh), 0);
   EXPECT_EQ(mesh->CountVertices(), 0);
   EXPECT_EQ(mesh->CountTriangles(), 0);
-  EXPECT_EQ(mesh->col_tree, nullptr);
+  ASSERT_NE(mesh->col_tree, nullptr);
+  EXPECT_EQ(mesh->col_tree->reset_col_tree, 0);
   // No vertices leave the bounds inverted at +-1e9.
   EXPECT_FLOAT_EQ(MeshWidth(mesh), -2e9f);
   EXPECT_FLOAT_EQ(mesh->min_y, 1e9f);
