@@ -29,6 +29,10 @@ bool ParsePair(const std::string& text, char separator, int& a, int& b) {
 ExampleRun::ExampleRun(int argc, char** argv) : program(argc > 0 ? argv[0] : "example") {
   for (int i = 1; i < argc; ++i) {
     std::string option = argv[i];
+    if (!option.starts_with("--") && file.empty()) {
+      file = option;
+      continue;
+    }
     if (i + 1 >= argc) Fail(option + " needs a value");
     std::string value = argv[++i];
     int key = 0, at = 0;
@@ -56,7 +60,7 @@ ExampleRun::ExampleRun(int argc, char** argv) : program(argc > 0 ? argv[0] : "ex
 void ExampleRun::Fail(const std::string& problem) const {
   std::fprintf(stderr,
                "%s: %s\nusage: %s [--frames N] [--screenshot FILE] [--hold KEY] [--press KEY@FRAME] "
-               "[--mouse X,Y]\n",
+               "[--mouse X,Y] [FILE]\n",
                program.c_str(), problem.c_str(), program.c_str());
   std::exit(2);
 }

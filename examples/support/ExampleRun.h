@@ -12,10 +12,12 @@
 // the last one:
 //
 //   example_NAME [--frames N] [--screenshot FILE] [--hold KEY] [--press KEY@FRAME] [--mouse X,Y]
+//                [FILE]
 //
 // KEY is a virtual-key code (27 Escape, 32 Space, 37-40 the arrows left, up, right, down, 48-57
 // digits, 65-90 letters). --hold keeps a key down for the whole run; --press hits it once before
-// the given frame (frames count from 1); --mouse puts the pointer at a window pixel.
+// the given frame (frames count from 1); --mouse puts the pointer at a window pixel. FILE is
+// what the example shows, for those that load one (see File).
 //
 //   ExampleRun run(argc, argv);
 //   Graphics3D(800, 600, 0, 2, 60, -1);
@@ -45,6 +47,8 @@ public:
   bool NextFrame();
   // The frame being drawn, from 1.
   int Frame() const { return frame; }
+  // The FILE argument, or `fallback` when there is none.
+  std::string File(const std::string& fallback) const { return file.empty() ? fallback : file; }
 
   Input input;
 
@@ -57,6 +61,7 @@ private:
   std::string program;
   int frames = 0;  // 0: until Escape or the window closes
   std::string screenshot;
+  std::string file;
   std::vector<int> held_keys;
   std::vector<std::pair<int, int>> presses;  // key, frame
   bool mouse_set = false;
