@@ -9,6 +9,7 @@
 #include "engine/render/TCamera.h"
 #include "engine/render/THardwareInfo.h"
 #include "engine/render/TLight.h"
+#include "engine/render/TSprite.h"
 
 int TGlobal::graphics_width = 0;
 int TGlobal::graphics_height = 0;
@@ -23,6 +24,7 @@ int TGlobal::anti_alias = 0;
 int TGlobal::aa_passes = 0;
 int TGlobal::jitter = 0;
 std::array<std::array<float, 2>, TGlobal::JITTER_ROWS> TGlobal::jitter_table{};
+int TGlobal::aa_method = 0;
 std::unique_ptr<GraphicsWindow> TGlobal::graphics_window;
 GraphicsWindow::Visibility TGlobal::window_visibility = GraphicsWindow::Visibility::SHOWN;
 
@@ -138,10 +140,15 @@ ListLink<TMesh> AfterLast(LinkedList<TMesh>& list, Stop stop) {
 }  // namespace
 
 int TGlobal::RenderWorld() {
+  if (anti_alias == 1) return RenderWorldAA();
+  RenderCameras();
+  return 0;
+}
+
+void TGlobal::RenderCameras() {
   for (TCamera* camera : TCamera::cam_list) {
     if (camera->Hidden() != 1) RenderCamera(camera);
   }
-  return 0;
 }
 
 int TGlobal::RenderCamera(TCamera* camera) {
@@ -197,4 +204,9 @@ int TGlobal::RenderListAdd(TMesh* mesh, LinkedList<TMesh>& list) {
   return 0;
 }
 
-int TGlobal::UpdateSprites(TCamera* /*camera*/, LinkedList<TMesh>& /*list*/) { return 0; }
+int TGlobal::UpdateSprites(TCamera* camera, LinkedList<TMesh>& list) {
+  for (TMesh* mesh : list) {
+    if (auto* sprite = dynamic_cast<TSprite*>(mesh)) sprite->FaceCamera(camera->mat);
+  }
+  return 0;
+}
