@@ -43,6 +43,7 @@ TMesh* TMesh::CopyEntity(TEntity* parent) {
   CopyAnimSurfaces(copy);
   copy->col_tree = col_tree;
   copy->reset_bounds = reset_bounds;
+  copy->bounds_edits = bounds_edits;
   return copy;
 }
 

@@ -9,7 +9,7 @@ namespace {
 // The sum is kept in the most precise of these that the driver renders into.
 constexpr GLint SUM_FORMATS[] = {GL_RGBA32F, GL_RGBA16, GL_RGBA8};
 
-// Kept between frames: they are made again only when the window size changes.
+// Kept between frames: they are made again only when the window size or the context changes.
 GLuint framebuffer = 0;
 GLuint pass_texture = 0;  // the back buffer of the pass being added
 GLuint sum_texture = 0;   // attached to `framebuffer`
@@ -153,3 +153,8 @@ void FramebufferAccumulator::Add(float weight) {
 }
 
 void FramebufferAccumulator::Return() { DrawTexture(sum_texture, 1.0f, false); }
+
+void FramebufferAccumulator::Forget() {
+  framebuffer = pass_texture = sum_texture = 0;
+  texture_width = texture_height = 0;
+}

@@ -18,4 +18,7 @@ public:
   static void Add(float weight);
   // Writes the sum into the back buffer.
   static void Return();
+  // Forgets the framebuffer and textures, which went with the context they were made in; the
+  // next Begin makes them in the current one.
+  static void Forget();
 };

@@ -13,7 +13,6 @@
 #include "engine/geometry/TTexture.h"
 #include "engine/render/TGlobal.h"
 #include "engine/render/THardwareInfo.h"
-#include "engine/render/TSprite.h"
 
 namespace {
 
@@ -357,7 +356,7 @@ void ClearTextureLayers(int layers) {
 
 // Sprites are drawn with the camera-facing matrix built for them this frame.
 const TMatrix& DrawingMatrix(const TMesh& mesh) {
-  return dynamic_cast<const TSprite*>(&mesh) != nullptr ? mesh.mat_sp : mesh.mat;
+  return mesh.class_name == "Sprite" ? mesh.mat_sp : mesh.mat;
 }
 
 void DrawTriangles(const TMesh& mesh, const TSurface& surface, bool use_vbo) {

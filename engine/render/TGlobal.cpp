@@ -6,6 +6,7 @@
 
 #include "engine/geometry/TMesh.h"
 #include "engine/geometry/TTexture.h"
+#include "engine/render/FramebufferAccumulator.h"
 #include "engine/render/TCamera.h"
 #include "engine/render/THardwareInfo.h"
 #include "engine/render/TLight.h"
@@ -43,6 +44,7 @@ int TGlobal::Graphics3D(int width, int height, int depth, int mode, int rate, in
   graphics_rate = rate;
   // The old window goes first so that the new context is the one left current.
   graphics_window.reset();
+  FramebufferAccumulator::Forget();
   graphics_window = std::make_unique<GraphicsWindow>(graphics_width, graphics_height,
                                                      graphics_depth, graphics_rate,
                                                      FlagsToOpen(flags), window_visibility);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <span>
 
 #include "engine/render/FramebufferAccumulator.h"
@@ -63,11 +64,35 @@ std::span<const Offset> OffsetsFor(int samples) {
   }
 }
 
+// Whether the accumulation buffer returns half of white as half: Mesa's software drivers apply
+// the sRGB encoding of the window's colour buffer to accumulation even while sRGB writes are
+// off, which darkens every average (a quarter of white comes back as 137 of 255, not 64) and
+// so fattens bright edges. Tried on the bottom-left pixel, which is put back afterwards.
+bool AccumulatesLinearly() {
+  constexpr GLubyte HALF = 128, TOLERANCE = 2;
+  GLubyte saved[4] = {}, returned[4] = {};
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, saved);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 1, 1);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+  glClearAccum(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_ACCUM_BUFFER_BIT);
+  glAccum(GL_ACCUM, 0.5f);
+  glAccum(GL_RETURN, 1.0f);
+  glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, returned);
+  glClearColor(saved[0] / 255.0f, saved[1] / 255.0f, saved[2] / 255.0f, saved[3] / 255.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glPopAttrib();
+  return std::abs(returned[0] - HALF) <= TOLERANCE;
+}
+
 // How the current context can average passes; 0 when it cannot.
 int AveragingMethod() {
   GLint accum_bits = 0;
   glGetIntegerv(GL_ACCUM_RED_BITS, &accum_bits);
-  if (accum_bits > 0) return TGlobal::AA_ACCUM_BUFFER;
+  if (accum_bits > 0 && AccumulatesLinearly()) return TGlobal::AA_ACCUM_BUFFER;
   if (FramebufferAccumulator::Supported()) return TGlobal::AA_FRAMEBUFFER;
   return 0;
 }

@@ -1,6 +1,24 @@
 #include "tests/engine/render/RenderTestSupport.h"
 
 #include <SDL_error.h>
+#include <dlfcn.h>
+
+namespace {
+
+int draw_calls = 0;
+
+}  // namespace
+
+// Takes the place of the driver's entry point for the whole test program (the engine is linked
+// in statically), so that tests can tell how many draws a frame took.
+extern "C" void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+  using Entry = void (*)(GLenum, GLsizei, GLenum, const void*);
+  static const auto driver = reinterpret_cast<Entry>(dlsym(RTLD_NEXT, "glDrawElements"));
+  ++draw_calls;
+  driver(mode, count, type, indices);
+}
+
+int RenderTest::DrawCalls() { return draw_calls; }
 
 void RenderTest::OpenGraphics() {
   TGlobal::window_visibility = GraphicsWindow::Visibility::HIDDEN;

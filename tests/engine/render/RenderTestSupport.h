@@ -20,4 +20,7 @@ protected:
   static void OpenGraphics();
   // The error GL recorded since the last call (GL_NO_ERROR when none); clears it.
   static GLenum TakeGLError();
+  // The glDrawElements calls made by this program so far: the program's own glDrawElements
+  // counts each call and passes it on to the driver's.
+  static int DrawCalls();
 };
