@@ -140,7 +140,7 @@ int TGlobal::AntiAlias(int samples) {
 
 int TGlobal::RenderWorldAA() {
   const bool in_texture = aa_method == AA_FRAMEBUFFER;
-  if (in_texture && !FramebufferAccumulator::Begin(graphics_width, graphics_height)) {
+  if (in_texture && !FramebufferAccumulator::Begin(graphics_width, graphics_height, aa_passes)) {
     static bool said = false;
     SayOnce(said, "Antialiasing switched off: no framebuffer texture of the window's size");
     anti_alias = 0;
@@ -151,19 +151,17 @@ int TGlobal::RenderWorldAA() {
 
   const float weight = 1.0f / static_cast<float>(aa_passes);
   for (jitter = 0; jitter < aa_passes; ++jitter) {
-    RenderCameras();
     if (in_texture) {
-      FramebufferAccumulator::Add(weight);
+      FramebufferAccumulator::BeginPass(jitter);
+      RenderCameras();
+      FramebufferAccumulator::EndPass(jitter);
     } else {
+      RenderCameras();
       WithoutScissor([weight] { glAccum(GL_ACCUM, weight); });
     }
   }
   jitter = 0;
-  if (in_texture) {
-    FramebufferAccumulator::Return();
-  } else {
-    WithoutScissor([] { glAccum(GL_RETURN, 1.0f); });
-  }
+  if (!in_texture) WithoutScissor([] { glAccum(GL_RETURN, 1.0f); });
   glFlush();
   return 0;
 }

@@ -202,6 +202,10 @@ TEST_F(AntiAliasTest, AFramebufferAveragesThePassesWhereThereIsNoAccumulationBuf
   EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
   ExpectSmoothedEdges(plain, averaged);
   EXPECT_EQ(PixelsApart(averaged, AverageOfPasses()), 0);
+  // More passes than texture units are averaged in groups, each blended in by its share.
+  AntiAlias(12);
+  TGlobal::aa_method = TGlobal::AA_FRAMEBUFFER;
+  EXPECT_EQ(PixelsApart(Render(), AverageOfPasses()), 0);
   // The engine's state is as it was: a plain frame afterwards is the plain picture.
   AntiAlias(0);
   EXPECT_EQ(Render(), plain);
