@@ -2,6 +2,7 @@
 // transform, and leave the animated surfaces of skinned meshes alone.
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "engine/core/TVector.h"
 #include "engine/geometry/TMesh.h"
@@ -46,6 +47,18 @@ void EditVertices(TSurface& surface, Edit edit) {
     edit(&surface.vert_coords[vid * 3], &surface.vert_norm[vid * 3]);
   }
   ++surface.position_edits;
+}
+
+// Applies `edit` to every vertex of `surfaces` (those of `mesh`), marks the buffers named by
+// `changed` stale, and the mesh's bounds and collision tree with them.
+template <typename Edit>
+void EditMesh(TMesh& mesh, const std::vector<TSurface*>& surfaces, int changed, Edit edit) {
+  for (TSurface* surface : surfaces) {
+    EditVertices(*surface, edit);
+    surface->reset_vbo |= changed;
+  }
+  mesh.reset_bounds = 1;
+  mesh.col_tree->reset_col_tree = 1;
 }
 
 // Below this a box side or a vertex extent counts as flat.
@@ -174,16 +187,11 @@ int TMesh::FitMesh(float x, float y, float z, float width, float height, float d
 }
 
 int TMesh::ScaleMesh(float sx, float sy, float sz) {
-  for (TSurface* surface : CountedSurfaces()) {
-    EditVertices(*surface, [&](float* position, float*) {
-      position[0] *= sx;
-      position[1] *= sy;
-      position[2] *= sz;
-    });
-    surface->reset_vbo |= TSurface::VBO_POSITIONS;
-  }
-  reset_bounds = 1;
-  col_tree->reset_col_tree = 1;
+  EditMesh(*this, CountedSurfaces(), TSurface::VBO_POSITIONS, [&](float* position, float*) {
+    position[0] *= sx;
+    position[1] *= sy;
+    position[2] *= sz;
+  });
   return 0;
 }
 
@@ -191,29 +199,20 @@ int TMesh::RotateMesh(float pitch, float yaw, float roll) {
   TMatrix turn;
   turn.LoadIdentity();
   turn.Rotate(-pitch, yaw, roll);
-  for (TSurface* surface : CountedSurfaces()) {
-    EditVertices(*surface, [&](float* position, float* normal) {
-      TransformTriple(turn, position, true);
-      TransformTriple(turn, normal, false);
-    });
-    surface->reset_vbo |= TSurface::VBO_POSITIONS | TSurface::VBO_NORMALS;
-  }
-  reset_bounds = 1;
-  col_tree->reset_col_tree = 1;
+  EditMesh(*this, CountedSurfaces(), TSurface::VBO_POSITIONS | TSurface::VBO_NORMALS,
+           [&](float* position, float* normal) {
+             TransformTriple(turn, position, true);
+             TransformTriple(turn, normal, false);
+           });
   return 0;
 }
 
 int TMesh::PositionMesh(float px, float py, float pz) {
-  for (TSurface* surface : CountedSurfaces()) {
-    EditVertices(*surface, [&](float* position, float*) {
-      position[0] += px;
-      position[1] += py;
-      position[2] -= pz;  // stored z is negated
-    });
-    surface->reset_vbo |= TSurface::VBO_POSITIONS;
-  }
-  reset_bounds = 1;
-  col_tree->reset_col_tree = 1;
+  EditMesh(*this, CountedSurfaces(), TSurface::VBO_POSITIONS, [&](float* position, float*) {
+    position[0] += px;
+    position[1] += py;
+    position[2] -= pz;  // stored z is negated
+  });
   return 0;
 }
 

@@ -164,12 +164,7 @@ TBatchSprite* TBatchSprite::CopyEntity(TEntity* parent) {
   copy->name = name;
   copy->order = order;
   copy->brush.reset(brush->Copy());
-  copy->angle = angle;
-  copy->scale_x = scale_x;
-  copy->scale_y = scale_y;
-  copy->handle_x = handle_x;
-  copy->handle_y = handle_y;
-  copy->view_mode = view_mode;
+  CopySpriteSettings(*copy);
   copy->RefreshMat();
   for (TEntity* child : child_list) child->CopyEntity(copy);
   return copy;

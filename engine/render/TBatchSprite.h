@@ -20,7 +20,7 @@ class TBatchSpriteMesh;
 // its parent entity.
 class TBatchSprite : public TSprite {
 public:
-  int batch_id = 0;   // 0 once the batch has been freed
+  int batch_id = 0;
   int vertex_id = 0;  // first of its four vertices in the batch surface
   ListLink<TBatchSprite> sprite_link{};  // place in the batch's sprite_list
 

@@ -21,6 +21,10 @@ int TBatchSpriteMesh::Update() {
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) mat.grid[i][j] = i == j ? 1.0f : 0.0f;
   }
+  // A proxy freed from outside is made again; it faces the camera from the next render on.
+  if (std::find(child_list.begin(), child_list.end(), cam_sprite) == child_list.end()) {
+    cam_sprite = NewProxy();
+  }
   TBatchSprite::batch_min_x = TBatchSprite::batch_min_y = TBatchSprite::batch_min_z = NO_BOUNDS;
   TBatchSprite::batch_max_x = TBatchSprite::batch_max_y = TBatchSprite::batch_max_z = -NO_BOUNDS;
   for (TBatchSprite* member : sprite_list) member->UpdateBatch(*cam_sprite);
@@ -60,19 +64,28 @@ TBatchSpriteMesh* TBatchSpriteMesh::Create(TEntity* parent) {
   batch->class_name = "BatchSpriteMesh";
   batch->cull_radius = UNCULLED_RADIUS;
 
-  // Drawn like every sprite, but all four corners are transparent black.
-  batch->cam_sprite = TSprite::CreateSprite(batch);
-  batch->cam_sprite->EntityFX(BATCH_FX);
-  TSurface* proxy_quad = batch->cam_sprite->GetSurface(1);
-  for (int vid = 0; vid < QUAD_VERTICES; ++vid) proxy_quad->VertexColor(vid, 0, 0, 0, 0);
+  batch->cam_sprite = batch->NewProxy();
   return batch;
 }
 
-// Members outlive their batch as sprites of no batch: their quads went with the surface, and a
-// batch made later under the same number must not receive them.
+// Drawn like every sprite, but all four corners are transparent black.
+TSprite* TBatchSpriteMesh::NewProxy() {
+  TSprite* proxy = TSprite::CreateSprite(this);
+  proxy->EntityFX(BATCH_FX);
+  TSurface* quad = proxy->GetSurface(1);
+  for (int vid = 0; vid < QUAD_VERTICES; ++vid) quad->VertexColor(vid, 0, 0, 0, 0);
+  return proxy;
+}
+
+// The members go with their batch, as children go with their parent: nothing could draw them
+// any more, and freeing the whole scene frees them too.
 int TBatchSpriteMesh::FreeEntity() {
-  for (TBatchSprite* member : sprite_list) member->batch_id = 0;
+  const std::vector<TBatchSprite*> members(sprite_list.begin(), sprite_list.end());
   sprite_list.clear();
+  for (TBatchSprite* member : members) {
+    member->batch_id = 0;  // its quad goes with the surface
+    member->FreeEntity();
+  }
   auto& table = TBatchSprite::batch_meshes;
   if (id > 0 && static_cast<size_t>(id) < table.size() && table[static_cast<size_t>(id)] == this) {
     table[static_cast<size_t>(id)] = nullptr;

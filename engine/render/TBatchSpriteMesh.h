@@ -18,8 +18,8 @@ class TSprite;
 // holds at most MAX_SPRITES members at a time.
 //
 // Batches are made by TBatchSprite (CreateBatchMesh, LoadBatchTexture, CreateSprite), which
-// keeps them in its numbered table. Freeing a batch mesh empties its place in that table; its
-// members stay valid entities that belong to no batch.
+// keeps them in its numbered table. Freeing a batch mesh frees its members with it and empties
+// its place in the table; asking for that number again makes a new batch.
 class TBatchSpriteMesh : public TMesh {
 public:
   static constexpr int QUAD_VERTICES = 4;
@@ -47,4 +47,7 @@ public:
 
 protected:
   ~TBatchSpriteMesh() override = default;
+
+private:
+  TSprite* NewProxy();
 };

@@ -20,13 +20,17 @@ TSprite* TSprite::CopyEntity(TEntity* parent) {
   copy->no_surfs = no_surfs;
   copy->surf_list = surf_list;
   copy->mat_sp = mat_sp;
-  copy->angle = angle;
-  copy->scale_x = scale_x;
-  copy->scale_y = scale_y;
-  copy->handle_x = handle_x;
-  copy->handle_y = handle_y;
-  copy->view_mode = view_mode;
+  CopySpriteSettings(*copy);
   return copy;
+}
+
+void TSprite::CopySpriteSettings(TSprite& copy) const {
+  copy.angle = angle;
+  copy.scale_x = scale_x;
+  copy.scale_y = scale_y;
+  copy.handle_x = handle_x;
+  copy.handle_y = handle_y;
+  copy.view_mode = view_mode;
 }
 
 TSprite* TSprite::CreateSprite(TEntity* parent) {

@@ -53,6 +53,9 @@ public:
 
 protected:
   ~TSprite() override = default;
+
+  // Copies the six sprite settings into `copy`.
+  void CopySpriteSettings(TSprite& copy) const;
   // Gives the mesh the texture in `file`; a texture with neither alpha nor mask is drawn
   // additively.
   static void TakeTexture(TMesh& mesh, const std::string& file, int tex_flag);

@@ -2,22 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/api/tarvik.h"
 #include "tests/engine/render/RenderTestSupport.h"
-
-namespace {
-
-bool Near(const Rgba& actual, const Rgba& expected, int tolerance = 8) {
-  return std::abs(actual.red - expected.red) <= tolerance &&
-         std::abs(actual.green - expected.green) <= tolerance &&
-         std::abs(actual.blue - expected.blue) <= tolerance;
-}
-
-}  // namespace
 
 // A camera looks along +z over black. Each test starts without batches and frees the members it
 // made (they are not on entity_list).
@@ -108,10 +97,10 @@ TEST_F(BatchSpriteTest, ABatchOfAThousandDrawsInOneCall) {
     return At(static_cast<int>(std::lround(x * UNIT)), static_cast<int>(std::lround(y * UNIT)));
   };
   const Rgba yellow{255, 255, 0, 255}, red{255, 0, 0, 255}, black{0, 0, 0, 255};
-  EXPECT_TRUE(Near(at(1, 0), yellow)) << ::testing::PrintToString(at(1, 0));
-  EXPECT_TRUE(Near(at(3, 0), red)) << ::testing::PrintToString(at(3, 0));
-  EXPECT_TRUE(Near(at(1, 2), yellow)) << ::testing::PrintToString(at(1, 2));
-  EXPECT_TRUE(Near(at(0, 0), black)) << ::testing::PrintToString(at(0, 0));
+  EXPECT_TRUE(NearColour(at(1, 0), yellow)) << ::testing::PrintToString(at(1, 0));
+  EXPECT_TRUE(NearColour(at(3, 0), red)) << ::testing::PrintToString(at(3, 0));
+  EXPECT_TRUE(NearColour(at(1, 2), yellow)) << ::testing::PrintToString(at(1, 2));
+  EXPECT_TRUE(NearColour(at(0, 0), black)) << ::testing::PrintToString(at(0, 0));
 }
 
 TEST_F(BatchSpriteTest, QuadsFaceTheCameraRelativeToTheBatchOrigin) {
@@ -150,7 +139,7 @@ TEST_F(BatchSpriteTest, ColourAlphaAndVisibilityReachTheQuad) {
   PositionEntity(member, 0, 0, 10, 0);
   EntityColor(member, 0, 255, 0);
   RenderWorld();
-  EXPECT_TRUE(Near(At(0, 0), Rgba{0, 255, 0, 255})) << ::testing::PrintToString(At(0, 0));
+  EXPECT_TRUE(NearColour(At(0, 0), Rgba{0, 255, 0, 255})) << ::testing::PrintToString(At(0, 0));
   const TSurface* surface = BatchSpriteEntity(member)->surf;
   EXPECT_FLOAT_EQ(surface->VertexGreen(2), 255.0f);
 
@@ -168,10 +157,10 @@ TEST_F(BatchSpriteTest, ColourAlphaAndVisibilityReachTheQuad) {
   PositionEntity(member, 0, 0, 10, 0);
   HideEntity(member);
   RenderWorld();
-  EXPECT_TRUE(Near(At(0, 0), Rgba{0, 0, 0, 255})) << ::testing::PrintToString(At(0, 0));
+  EXPECT_TRUE(NearColour(At(0, 0), Rgba{0, 0, 0, 255})) << ::testing::PrintToString(At(0, 0));
   ShowEntity(member);
   RenderWorld();
-  EXPECT_TRUE(Near(At(0, 0), Rgba{255, 0, 0, 255})) << ::testing::PrintToString(At(0, 0));
+  EXPECT_TRUE(NearColour(At(0, 0), Rgba{255, 0, 0, 255})) << ::testing::PrintToString(At(0, 0));
 }
 
 TEST_F(BatchSpriteTest, TheLastMemberGoneEmptiesTheSurfaceAtTheNextDraw) {
@@ -254,26 +243,36 @@ TEST_F(BatchSpriteTest, CopiesJoinTheBatchOfTheirSource) {
   EXPECT_EQ(BatchSpriteEntity(member)->num_sprites, 2);
 }
 
-TEST_F(BatchSpriteTest, MembersOfAFreedBatchBelongToNoBatch) {
-  TBatchSprite* orphan = Member(nullptr);
-  TBatchSpriteMesh* batch = BatchSpriteEntity(orphan);
+TEST_F(BatchSpriteTest, FreeingABatchFreesItsMembersAndItsNumberCanBeUsedAgain) {
+  TPivot* holder = CreatePivot(nullptr);
+  TBatchSprite* loose = Member(nullptr);
+  Member(holder);
+  TBatchSpriteMesh* batch = BatchSpriteEntity(loose);
+  members.clear();  // freed with the batch
   FreeEntity(batch);
   EXPECT_EQ(TBatchSprite::batch_meshes[1], nullptr);
-  EXPECT_EQ(BatchSpriteEntity(orphan), nullptr);
-  EXPECT_EQ(orphan->batch_id, 0);
-  EXPECT_EQ(BatchSpriteOrigin(orphan, 1, 1, 1), 0);
+  EXPECT_EQ(BatchSpriteEntity(nullptr), nullptr);
+  EXPECT_EQ(CountChildren(holder), 0);
 
-  // Batch 1 is made again when asked for; the orphan's quad was not in it, and freeing the
-  // orphan leaves the new batch alone.
+  // Batch 1 is made again when asked for, empty.
   TBatchSprite* newcomer = Member(nullptr);
   TBatchSpriteMesh* again = BatchSpriteEntity(newcomer);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->id, 1);
   EXPECT_EQ(newcomer->vertex_id, 0);
-  Free(orphan);
   EXPECT_EQ(again->num_sprites, 1);
-  EXPECT_TRUE(again->free_stack.empty());
+}
+
+TEST_F(BatchSpriteTest, AProxyFreedFromOutsideIsMadeAgain) {
+  TBatchSprite* member = Member(nullptr);
+  PositionEntity(member, 0, 0, 10, 0);
+  TBatchSpriteMesh* batch = BatchSpriteEntity(member);
+  FreeEntity(batch->cam_sprite);
   RenderWorld();
+  ASSERT_EQ(CountChildren(batch), 1);
+  EXPECT_EQ(GetChild(batch, 1), batch->cam_sprite);
+  RenderWorld();
+  EXPECT_TRUE(NearColour(At(0, 0), Rgba{255, 255, 255, 255})) << ::testing::PrintToString(At(0, 0));
 }
 
 TEST_F(BatchSpriteTest, AFullBatchTakesNoMoreMembers) {

@@ -3,6 +3,8 @@
 #include <SDL_error.h>
 #include <dlfcn.h>
 
+#include <cstdlib>
+
 namespace {
 
 int draw_calls = 0;
@@ -19,6 +21,12 @@ extern "C" void glDrawElements(GLenum mode, GLsizei count, GLenum type, const vo
 }
 
 int RenderTest::DrawCalls() { return draw_calls; }
+
+bool RenderTest::NearColour(const Rgba& actual, const Rgba& expected, int tolerance) {
+  return std::abs(actual.red - expected.red) <= tolerance &&
+         std::abs(actual.green - expected.green) <= tolerance &&
+         std::abs(actual.blue - expected.blue) <= tolerance;
+}
 
 void RenderTest::OpenGraphics() {
   TGlobal::window_visibility = GraphicsWindow::Visibility::HIDDEN;

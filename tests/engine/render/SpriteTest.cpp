@@ -1,7 +1,5 @@
 #include <GL/glew.h>
 
-#include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,12 +15,6 @@ const Rgba RED{255, 0, 0, 255};
 const Rgba GREEN{0, 255, 0, 255};
 const Rgba BLUE{0, 0, 255, 255};
 const Rgba WHITE{255, 255, 255, 255};
-
-bool Near(const Rgba& actual, const Rgba& expected, int tolerance = 8) {
-  return std::abs(actual.red - expected.red) <= tolerance &&
-         std::abs(actual.green - expected.green) <= tolerance &&
-         std::abs(actual.blue - expected.blue) <= tolerance;
-}
 
 // The quarters of the screen around its centre, as seen: top left, top right, bottom left,
 // bottom right.
@@ -75,15 +67,15 @@ protected:
   static void ExpectQuarters(const Rgba& top_left, const Rgba& top_right, const Rgba& bottom_left,
                              const Rgba& bottom_right) {
     const Quarters seen = SeenQuarters();
-    EXPECT_TRUE(Near(seen.top_left, top_left)) << ::testing::PrintToString(seen.top_left);
-    EXPECT_TRUE(Near(seen.top_right, top_right)) << ::testing::PrintToString(seen.top_right);
-    EXPECT_TRUE(Near(seen.bottom_left, bottom_left)) << ::testing::PrintToString(seen.bottom_left);
-    EXPECT_TRUE(Near(seen.bottom_right, bottom_right))
+    EXPECT_TRUE(NearColour(seen.top_left, top_left)) << ::testing::PrintToString(seen.top_left);
+    EXPECT_TRUE(NearColour(seen.top_right, top_right)) << ::testing::PrintToString(seen.top_right);
+    EXPECT_TRUE(NearColour(seen.bottom_left, bottom_left)) << ::testing::PrintToString(seen.bottom_left);
+    EXPECT_TRUE(NearColour(seen.bottom_right, bottom_right))
         << ::testing::PrintToString(seen.bottom_right);
   }
 
   // Whether the pixel (dx, dy) from the centre shows anything.
-  static bool Lit(int dx, int dy) { return !Near(ReadPixel(SIZE / 2 + dx, SIZE / 2 + dy), BLACK); }
+  static bool Lit(int dx, int dy) { return !NearColour(ReadPixel(SIZE / 2 + dx, SIZE / 2 + dy), BLACK); }
 
   TCamera* camera = nullptr;
   TempDir dir;
@@ -131,9 +123,9 @@ TEST_F(SpriteTest, HandleMovesThePivotExceptInFreeViewMode) {
   RenderWorld();
   // The quad's corner (1, 1) sits at the sprite's position: the whole quad lies down and left.
   constexpr int C = SIZE / 2, NEAR_CORNER = 4, FAR_SIDE = 2 * HALF_QUAD - 4;
-  EXPECT_TRUE(Near(ReadPixel(C - NEAR_CORNER, C - NEAR_CORNER), GREEN));
-  EXPECT_TRUE(Near(ReadPixel(C - FAR_SIDE, C - NEAR_CORNER), RED));
-  EXPECT_TRUE(Near(ReadPixel(C - NEAR_CORNER, C - FAR_SIDE), WHITE));
+  EXPECT_TRUE(NearColour(ReadPixel(C - NEAR_CORNER, C - NEAR_CORNER), GREEN));
+  EXPECT_TRUE(NearColour(ReadPixel(C - FAR_SIDE, C - NEAR_CORNER), RED));
+  EXPECT_TRUE(NearColour(ReadPixel(C - NEAR_CORNER, C - FAR_SIDE), WHITE));
   EXPECT_FALSE(Lit(4, 4));
   EXPECT_FALSE(Lit(-4, 4));
 
@@ -184,7 +176,7 @@ TEST_F(SpriteTest, LoadSpriteAddsColourOnlyTexturesAndBlendsTheOthers) {
   EntityColor(backdrop, 128, 128, 128);
   PositionEntity(additive, 0, 0, 4, 0);
   RenderWorld();
-  EXPECT_TRUE(Near(SeenQuarters().top_left, Rgba{255, 128, 128, 255}))
+  EXPECT_TRUE(NearColour(SeenQuarters().top_left, Rgba{255, 128, 128, 255}))
       << ::testing::PrintToString(SeenQuarters().top_left);
 
   // A missing file still gives a sprite: white, full-bright.
