@@ -10,7 +10,6 @@
 //
 //   SpriteBenchmark [FRAMES]
 #include <GL/glew.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -90,7 +89,8 @@ std::string WriteSpriteTexture(const std::filesystem::path& dir) {
 // Sprite number i of a 100 x 100 block filling the view 60 units ahead: particles about 8
 // pixels wide.
 void PlaceSprite(TSprite* sprite, int i) {
-  PositionEntity(sprite, static_cast<float>(i % 100 - 50) * 1.2f, static_cast<float>(i / 100 - 50) * 0.75f, 60, 0);
+  PositionEntity(sprite, static_cast<float>(i % 100 - 50) * 1.2f,
+                 static_cast<float>(i / 100 - 50) * 0.75f, 60, 0);
   ScaleSprite(sprite, 0.25f, 0.25f);
   EntityColor(sprite, 255, static_cast<float>(i % 256), 128);
 }
@@ -108,7 +108,8 @@ TPivot* IndividualSprites(TTexture* texture) {
 }
 
 // The same 10,000 as members of one batch.
-TBatchSpriteMesh* BatchedSprites(const std::string& texture_file, std::vector<TBatchSprite*>& members) {
+TBatchSpriteMesh* BatchedSprites(const std::string& texture_file,
+                                 std::vector<TBatchSprite*>& members) {
   TBatchSpriteMesh* batch = LoadBatchTexture(texture_file, TTexture::COLOUR, 1);
   for (int i = 0; i < SPRITES; ++i) {
     TBatchSprite* member = CreateBatchSprite(batch);
@@ -124,7 +125,8 @@ std::vector<TMesh*> SphereScene() {
   for (int row = 0; row < 8; ++row) {
     for (int column = 0; column < 13; ++column) {
       TMesh* sphere = CreateSphere(24, nullptr);
-      PositionEntity(sphere, static_cast<float>(column - 6) * 3.0f, static_cast<float>(row) * 2.4f - 8.4f, 20, 0);
+      PositionEntity(sphere, static_cast<float>(column - 6) * 3.0f,
+                     static_cast<float>(row) * 2.4f - 8.4f, 20, 0);
       EntityColor(sphere, 60 + column * 15, 200 - row * 20, 140);
       spheres.push_back(sphere);
     }
@@ -132,9 +134,11 @@ std::vector<TMesh*> SphereScene() {
   return spheres;
 }
 
-void PrintRow(const char* what, const Timing& measured, const Timing& baseline, const char* target) {
-  std::printf("  %-38s %8.1f %8.1f %10.1f %8.1f %7.2f  %s\n", what, measured.median_ms, measured.first_ms,
-              baseline.median_ms, baseline.first_ms, measured.median_ms / baseline.median_ms, target);
+void PrintRow(const char* what, const Timing& measured, const Timing& baseline,
+              const char* target) {
+  std::printf("  %-38s %8.1f %8.1f %10.1f %8.1f %7.2f  %s\n", what, measured.median_ms,
+              measured.first_ms, baseline.median_ms, baseline.first_ms,
+              measured.median_ms / baseline.median_ms, target);
 }
 
 }  // namespace
@@ -147,7 +151,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no GL context: run under xvfb-run -a\n");
     return 1;
   }
-  const auto dir = std::filesystem::temp_directory_path() / ("tarvik-sprites-" + std::to_string(getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("tarvik-sprites-" + std::to_string(getpid()));
   std::filesystem::create_directory(dir);
   const std::string texture_file = WriteSpriteTexture(dir);
 
@@ -159,7 +164,8 @@ int main(int argc, char** argv) {
 
   std::printf("%s, %d x %d, median of %d frames after a first one (ms)\n",
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), WIDTH, HEIGHT, frames);
-  std::printf("  %-38s %8s %8s %10s %8s %7s\n", "", "median", "first", "baseline", "first", "ratio");
+  std::printf("  %-38s %8s %8s %10s %8s %7s\n", "", "median", "first", "baseline", "first",
+              "ratio");
 
   // Both sets exist throughout; each frame shows one of them.
   TTexture* texture = LoadTexture(texture_file, TTexture::COLOUR);
@@ -197,7 +203,8 @@ int main(int argc, char** argv) {
   GLint accum_bits = 0;
   glGetIntegerv(GL_ACCUM_RED_BITS, &accum_bits);
   std::vector<int> methods = {chosen};
-  if (chosen != TGlobal::AA_ACCUM_BUFFER && accum_bits > 0) methods.push_back(TGlobal::AA_ACCUM_BUFFER);
+  if (chosen != TGlobal::AA_ACCUM_BUFFER && accum_bits > 0)
+    methods.push_back(TGlobal::AA_ACCUM_BUFFER);
   // Switched by hand between the frames: AntiAlias itself tries the accumulation buffer out,
   // which is not part of a frame.
   for (const int method : methods) {
@@ -212,9 +219,9 @@ int main(int argc, char** argv) {
           TGlobal::anti_alias = 0;
           four_frames();
         });
-    const std::string label = std::string("RenderWorldAA (4, ") +
-                              (method == TGlobal::AA_ACCUM_BUFFER ? "accumulation" : "framebuffer") +
-                              ") vs 4 frames";
+    const std::string label =
+        std::string("RenderWorldAA (4, ") +
+        (method == TGlobal::AA_ACCUM_BUFFER ? "accumulation" : "framebuffer") + ") vs 4 frames";
     PrintRow(label.c_str(), antialiased, plain,
              method == chosen ? "target: at most 1.20" : "(not chosen on this driver)");
   }

@@ -90,8 +90,8 @@ private:
   // Wide against the tolerance, so that the reach of most positions stays within their own
   // cell on most axes.
   static constexpr double CELL = 16.0 * SAME_POSITION;
-  // Beyond this a coordinate's cell number does not fit; there floats lie much further apart
-  // than the tolerance anyway, so only equal positions meet.
+  // Beyond this a coordinate's cell number does not fit. Positions so far out (or not finite)
+  // each keep a group of their own: no sensible mesh has them.
   static constexpr double LARGEST_CELL = 1e18;
   // A little slack so that rounding in the cell arithmetic never leaves out a close neighbour.
   static constexpr double REACH = SAME_POSITION * 1.001;
@@ -127,7 +127,8 @@ private:
   void JoinClose(int id, Cells::const_iterator cell) {
     if (cell == cells.end()) return;
     const TVector& position = positions[static_cast<size_t>(id)];
-    for (int other = cell->second; other != NONE; other = next_in_cell[static_cast<size_t>(other)]) {
+    for (int other = cell->second; other != NONE;
+         other = next_in_cell[static_cast<size_t>(other)]) {
       if (other == id) continue;
       const int mine = Group(id), theirs = Group(other);
       if (mine != theirs && SamePosition(position, positions[static_cast<size_t>(other)])) {
@@ -145,7 +146,8 @@ private:
 // Stored position (z negated) of vertex vid.
 TVector StoredPosition(const TSurface& surface, int vid) {
   const auto first = static_cast<size_t>(vid) * 3;
-  return {surface.vert_coords[first], surface.vert_coords[first + 1], surface.vert_coords[first + 2]};
+  return {surface.vert_coords[first], surface.vert_coords[first + 1],
+          surface.vert_coords[first + 2]};
 }
 
 }  // namespace
@@ -158,7 +160,8 @@ int TMesh::UpdateNormals() {
 // Works in the stored frame throughout.
 void TMesh::SmoothNormals(const std::vector<TSurface*>& surfaces) {
   size_t vertices = 0;
-  for (const TSurface* surface : surfaces) vertices += static_cast<size_t>(surface->StoredVertices());
+  for (const TSurface* surface : surfaces)
+    vertices += static_cast<size_t>(surface->StoredVertices());
   PositionGroups groups(vertices);
   // Per surface, the group number of each vertex's position.
   std::vector<std::vector<int>> vertex_group(surfaces.size());

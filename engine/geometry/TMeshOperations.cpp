@@ -1,6 +1,7 @@
 // Mesh-wide edits of TMesh: they work on the vertex data of the surfaces, never on the entity
 // transform, and leave the animated surfaces of skinned meshes alone.
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -112,10 +113,12 @@ int TMesh::AddMesh(TMesh* target) {
 
 int TMesh::FlipMesh() {
   for (TSurface* surface : CountedSurfaces()) {
-    const auto triangles = std::min(static_cast<size_t>(std::max(surface->no_tris, 0)), surface->tris.size() / 3);
-    for (size_t tri = 0; tri < triangles; ++tri) std::swap(surface->tris[tri * 3], surface->tris[tri * 3 + 2]);
-    const auto vertices = static_cast<size_t>(surface->StoredVertices());
-    for (size_t value = 0; value < vertices * 3; ++value) surface->vert_norm[value] = -surface->vert_norm[value];
+    std::vector<uint16_t>& tris = surface->tris;
+    const auto triangles =
+        std::min(static_cast<size_t>(std::max(surface->no_tris, 0)), tris.size() / 3);
+    for (size_t tri = 0; tri < triangles; ++tri) std::swap(tris[tri * 3], tris[tri * 3 + 2]);
+    const auto values = static_cast<size_t>(surface->StoredVertices()) * 3;
+    for (size_t value = 0; value < values; ++value) surface->vert_norm[value] *= -1.0f;
     surface->reset_vbo |= TSurface::VBO_NORMALS | TSurface::VBO_TRIANGLES;
   }
   col_tree->reset_col_tree = 1;
@@ -128,13 +131,15 @@ int TMesh::PaintMesh(const TBrush* paint) {
   return 0;
 }
 
-int TMesh::FitMesh(float x, float y, float z, float width, float height, float depth, int uniform) {
+int TMesh::FitMesh(float x, float y, float z, float width, float height, float depth,
+                   int uniform) {
   if (CountVertices() == 0) return 0;
   if (uniform == 1) {
     const float mesh_width = MeshWidth(), mesh_height = MeshHeight(), mesh_depth = MeshDepth();
     const float wr = FitRatio(mesh_width, width), hr = FitRatio(mesh_height, height),
                 dr = FitRatio(mesh_depth, depth);
-    // The box shrinks on the two other axes to the mesh's proportions, centred in the box asked for.
+    // The box shrinks on the two other axes to the mesh's proportions, centred in the box asked
+    // for.
     if (wr >= hr && wr >= dr && wr != 0.0f) {
       y += (height - mesh_height / wr) / 2.0f;
       z += (depth - mesh_depth / wr) / 2.0f;

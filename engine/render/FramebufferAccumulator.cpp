@@ -115,7 +115,8 @@ void SetMeanStep(int unit, GLuint texture) {
   glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, texture);
-  for (GLenum coordinate : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q}) {
+  for (GLenum coordinate :
+       {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q}) {
     glDisable(coordinate);
   }
   glDisable(GL_TEXTURE_CUBE_MAP);
@@ -130,8 +131,8 @@ void SetMeanStep(int unit, GLuint texture) {
   const GLfloat constant[4] = {weight, weight, weight, weight};
   glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-  for (const auto& [combine, scale] : {std::pair{GL_COMBINE_RGB, GL_RGB_SCALE},
-                                       std::pair{GL_COMBINE_ALPHA, GL_ALPHA_SCALE}}) {
+  for (const auto& [combine, scale] :
+       {std::pair{GL_COMBINE_RGB, GL_RGB_SCALE}, std::pair{GL_COMBINE_ALPHA, GL_ALPHA_SCALE}}) {
     glTexEnvi(GL_TEXTURE_ENV, combine, GL_INTERPOLATE);
     glTexEnvf(GL_TEXTURE_ENV, scale, 1.0f);
   }
@@ -155,9 +156,9 @@ void SetMeanStep(int unit, GLuint texture) {
 // put back.
 void FoldGroup(int count, int passes_so_far) {
   glPushAttrib(GL_ALL_ATTRIB_BITS);
-  for (GLenum state : {GL_LIGHTING, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_ALPHA_TEST, GL_FOG,
-                       GL_CULL_FACE, GL_SCISSOR_TEST, GL_COLOR_MATERIAL, GL_COLOR_LOGIC_OP,
-                       GL_DITHER}) {
+  for (GLenum state :
+       {GL_LIGHTING, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_ALPHA_TEST, GL_FOG, GL_CULL_FACE,
+        GL_SCISSOR_TEST, GL_COLOR_MATERIAL, GL_COLOR_LOGIC_OP, GL_DITHER}) {
     glDisable(state);
   }
   if (count == passes_so_far) {

@@ -27,9 +27,11 @@ public:
   static float ambient_red, ambient_green, ambient_blue;  // 0..1, applied per surface
   static int vbo_enabled;  // large surfaces are drawn from vertex buffers while non-zero
 
-  // How the passes of an antialiased frame are averaged (aa_method).
-  static constexpr int AA_ACCUM_BUFFER = 1;  // in the context's accumulation buffer
-  static constexpr int AA_FRAMEBUFFER = 2;   // in a framebuffer-object texture, where there is none
+  // How the passes of an antialiased frame are averaged (aa_method): in the context's
+  // accumulation buffer, or, where it has none that averages linearly, in framebuffer-object
+  // textures.
+  static constexpr int AA_ACCUM_BUFFER = 1;
+  static constexpr int AA_FRAMEBUFFER = 2;
 
   // Antialiasing state, set by AntiAlias.
   static int anti_alias;  // 1 while on: RenderWorld renders through RenderWorldAA
@@ -50,9 +52,9 @@ public:
   static int Graphics3D(int width, int height, int depth, int mode, int rate, int flags);
   // Renders each frame `samples` times (1 means 2; 2-6, 8, 9, 12 and 16 are supported), each pass
   // shifted by a sub-pixel offset, and shows their average; 0 or an unsupported count switches
-  // it off. Needs the graphics open: without an accumulation buffer the passes are averaged in a
-  // framebuffer object, and a context with neither leaves antialiasing off (one line to the
-  // debug log).
+  // it off. Needs the graphics open: without an accumulation buffer that averages linearly the
+  // passes are averaged in framebuffer objects, and a context with neither leaves antialiasing
+  // off (one line to the debug log).
   static int AntiAlias(int samples);
   // Front faces as lines (non-zero) or filled (zero); back faces are left alone.
   static int Wireframe(int enable);

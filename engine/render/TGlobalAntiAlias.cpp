@@ -20,7 +20,8 @@ constexpr Offset PASSES_2[] = {{0.25f, 0.75f}, {0.75f, 0.25f}};
 constexpr Offset PASSES_3[] = {
     {0.5033923f, 0.8317967f}, {0.7806016f, 0.2504381f}, {0.2261829f, 0.4131553f}};
 constexpr Offset PASSES_4[] = {{0.375f, 0.25f}, {0.125f, 0.75f}, {0.875f, 0.25f}, {0.625f, 0.75f}};
-constexpr Offset PASSES_5[] = {{0.5f, 0.5f}, {0.3f, 0.1f}, {0.7f, 0.9f}, {0.9f, 0.3f}, {0.1f, 0.7f}};
+constexpr Offset PASSES_5[] = {
+    {0.5f, 0.5f}, {0.3f, 0.1f}, {0.7f, 0.9f}, {0.9f, 0.3f}, {0.1f, 0.7f}};
 constexpr Offset PASSES_6[] = {{0.4646465f, 0.4646465f}, {0.1313131f, 0.7979798f},
                                {0.5353535f, 0.8686869f}, {0.8686869f, 0.5353535f},
                                {0.7979798f, 0.1313131f}, {0.2020202f, 0.2020202f}};
@@ -40,12 +41,11 @@ constexpr Offset PASSES_12[] = {{0.4166667f, 0.625f}, {0.9166667f, 0.875f},  {0.
                                 {0.4166667f, 0.125f}, {0.75f, 0.125f},       {0.08333334f, 0.125f},
                                 {0.75f, 0.625f},      {0.25f, 0.875f},       {0.5833333f, 0.375f},
                                 {0.9166667f, 0.375f}, {0.08333334f, 0.625f}, {0.5833333f, 0.875f}};
-constexpr Offset PASSES_16[] = {{0.375f, 0.4375f}, {0.625f, 0.0625f}, {0.875f, 0.1875f},
-                                {0.125f, 0.0625f}, {0.375f, 0.6875f}, {0.875f, 0.4375f},
-                                {0.625f, 0.5625f}, {0.375f, 0.9375f}, {0.625f, 0.3125f},
-                                {0.125f, 0.5625f}, {0.125f, 0.8125f}, {0.375f, 0.1875f},
-                                {0.875f, 0.9375f}, {0.875f, 0.6875f}, {0.125f, 0.3125f},
-                                {0.625f, 0.8125f}};
+constexpr Offset PASSES_16[] = {
+    {0.375f, 0.4375f}, {0.625f, 0.0625f}, {0.875f, 0.1875f}, {0.125f, 0.0625f},
+    {0.375f, 0.6875f}, {0.875f, 0.4375f}, {0.625f, 0.5625f}, {0.375f, 0.9375f},
+    {0.625f, 0.3125f}, {0.125f, 0.5625f}, {0.125f, 0.8125f}, {0.375f, 0.1875f},
+    {0.875f, 0.9375f}, {0.875f, 0.6875f}, {0.125f, 0.3125f}, {0.625f, 0.8125f}};
 
 // The offsets of `samples` passes; none for an unsupported count. One pass means two.
 std::span<const Offset> OffsetsFor(int samples) {
@@ -131,7 +131,8 @@ int TGlobal::AntiAlias(int samples) {
   aa_method = AveragingMethod();
   if (aa_method == 0) {
     static bool said = false;
-    SayOnce(said, "Antialiasing stays off: the context has neither an accumulation buffer nor "
+    SayOnce(said,
+            "Antialiasing stays off: the context has neither an accumulation buffer nor "
             "framebuffer objects");
   }
   anti_alias = aa_method != 0 ? 1 : 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -111,9 +110,13 @@ TEST_F(MeshOperationsTest, TransformMeshAppliesRotationToPositionsAndNormals) {
   EXPECT_NEAR(surface->VertexY(0), 2.0f, 1e-6f);
 }
 
-TVector Position(const TSurface* s, int vid) { return {s->VertexX(vid), s->VertexY(vid), s->VertexZ(vid)}; }
+TVector Position(const TSurface* s, int vid) {
+  return {s->VertexX(vid), s->VertexY(vid), s->VertexZ(vid)};
+}
 
-TVector Normal(const TSurface* s, int vid) { return {s->VertexNX(vid), s->VertexNY(vid), s->VertexNZ(vid)}; }
+TVector Normal(const TSurface* s, int vid) {
+  return {s->VertexNX(vid), s->VertexNY(vid), s->VertexNZ(vid)};
+}
 
 void ExpectVector(const TVector& actual, float x, float y, float z) {
   EXPECT_NEAR(actual.x, x, 1e-5f);
@@ -164,9 +167,9 @@ TEST_F(MeshOperationsTest, FlipMeshReversesWindingAndNormalsAndTwiceRestoresThem
 
   const std::vector<uint16_t> flipped = surface->tris;
   FlipMesh(cube);
-  const std::unique_ptr<TMesh, void (*)(TMesh*)> fresh(CreateCube(nullptr), [](TMesh* m) { m->FreeEntity(); });
-  EXPECT_EQ(surface->tris, GetSurface(fresh.get(), 1)->tris);
-  EXPECT_EQ(surface->vert_norm, GetSurface(fresh.get(), 1)->vert_norm);
+  const TSurface* fresh = GetSurface(Track(CreateCube(nullptr)), 1);
+  EXPECT_EQ(surface->tris, fresh->tris);
+  EXPECT_EQ(surface->vert_norm, fresh->vert_norm);
   EXPECT_NE(surface->tris, flipped);
 }
 
@@ -217,7 +220,8 @@ TEST_F(MeshOperationsTest, FitMeshStretchesIntoTheBoxOrKeepsProportions) {
   TSurface* surface = GetSurface(cube, 1);
   FitMesh(cube, 0, 0, 0, 10, 10, 10, 0);
   for (int vid = 0; vid < 24; ++vid) {
-    for (const float coordinate : {VertexX(surface, vid), VertexY(surface, vid), VertexZ(surface, vid)}) {
+    for (const float coordinate :
+         {VertexX(surface, vid), VertexY(surface, vid), VertexZ(surface, vid)}) {
       EXPECT_TRUE(coordinate == 0.0f || coordinate == 10.0f) << "vertex " << vid;
     }
   }

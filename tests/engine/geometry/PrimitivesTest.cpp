@@ -296,7 +296,9 @@ TEST_F(PrimitivesTest, SeamsAreSmoothForEverySegmentCount) {
     std::string first;
     TMesh* sphere = CreateSphere(segments, nullptr);
     std::vector<const TSurface*> all;
-    for (int index = 1; index <= CountSurfaces(sphere); ++index) all.push_back(GetSurface(sphere, index));
+    for (int index = 1; index <= CountSurfaces(sphere); ++index) {
+      all.push_back(GetSurface(sphere, index));
+    }
     EXPECT_EQ(CreasedPairs(all, first), 0) << "sphere of " << segments << ": " << first;
     sphere->FreeEntity();
     for (auto create : {CreateCylinder, CreateCone}) {

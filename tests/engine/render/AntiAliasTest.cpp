@@ -104,7 +104,8 @@ protected:
     TGlobal::jitter = 0;
     Picture average(sum.size());
     for (size_t i = 0; i < sum.size(); ++i) {
-      average[i] = static_cast<std::uint8_t>((sum[i] + TGlobal::aa_passes / 2) / TGlobal::aa_passes);
+      average[i] =
+          static_cast<std::uint8_t>((sum[i] + TGlobal::aa_passes / 2) / TGlobal::aa_passes);
     }
     return average;
   }
@@ -130,9 +131,11 @@ TEST_F(AntiAliasTest, SampleCountsChooseTheirOffsetTables) {
   AntiAlias(4);
   EXPECT_EQ(TGlobal::anti_alias, 1);
   EXPECT_EQ(TGlobal::aa_passes, 4);
-  EXPECT_EQ(Rows(5),
-            (Offsets{{0.375f, 0.25f}, {0.125f, 0.75f}, {0.875f, 0.25f}, {0.625f, 0.75f},
-                     {0.375f, 0.6875f}}));  // later rows keep the 16-pass values
+  EXPECT_EQ(Rows(5), (Offsets{{0.375f, 0.25f},
+                              {0.125f, 0.75f},
+                              {0.875f, 0.25f},
+                              {0.625f, 0.75f},
+                              {0.375f, 0.6875f}}));  // later rows keep the 16-pass values
   AntiAlias(1);
   EXPECT_EQ(TGlobal::aa_passes, 2);
   EXPECT_EQ(Rows(2), (Offsets{{0.25f, 0.75f}, {0.75f, 0.25f}}));

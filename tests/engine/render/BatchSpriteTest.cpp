@@ -37,7 +37,8 @@ protected:
 
   // The corner k of a member's quad as the batch surface holds it (caller's frame).
   static TVector Corner(const TBatchSprite* member, int k) {
-    const TSurface* surface = TBatchSprite::BatchSpriteEntity(const_cast<TBatchSprite*>(member))->surf;
+    const TSurface* surface =
+        TBatchSprite::BatchSpriteEntity(const_cast<TBatchSprite*>(member))->surf;
     return {surface->VertexX(member->vertex_id + k), surface->VertexY(member->vertex_id + k),
             surface->VertexZ(member->vertex_id + k)};
   }

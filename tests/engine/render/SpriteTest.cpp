@@ -44,8 +44,8 @@ protected:
   }
   void TearDown() override {
     RenderTest::TearDown();
-    for (TTexture* texture : std::vector<TTexture*>(TTexture::texture_list.begin(),
-                                                    TTexture::texture_list.end())) {
+    for (TTexture* texture :
+         std::vector<TTexture*>(TTexture::texture_list.begin(), TTexture::texture_list.end())) {
       FreeTexture(texture);
       delete texture;
     }
@@ -69,13 +69,16 @@ protected:
     const Quarters seen = SeenQuarters();
     EXPECT_TRUE(NearColour(seen.top_left, top_left)) << ::testing::PrintToString(seen.top_left);
     EXPECT_TRUE(NearColour(seen.top_right, top_right)) << ::testing::PrintToString(seen.top_right);
-    EXPECT_TRUE(NearColour(seen.bottom_left, bottom_left)) << ::testing::PrintToString(seen.bottom_left);
+    EXPECT_TRUE(NearColour(seen.bottom_left, bottom_left))
+        << ::testing::PrintToString(seen.bottom_left);
     EXPECT_TRUE(NearColour(seen.bottom_right, bottom_right))
         << ::testing::PrintToString(seen.bottom_right);
   }
 
   // Whether the pixel (dx, dy) from the centre shows anything.
-  static bool Lit(int dx, int dy) { return !NearColour(ReadPixel(SIZE / 2 + dx, SIZE / 2 + dy), BLACK); }
+  static bool Lit(int dx, int dy) {
+    return !NearColour(ReadPixel(SIZE / 2 + dx, SIZE / 2 + dy), BLACK);
+  }
 
   TCamera* camera = nullptr;
   TempDir dir;
