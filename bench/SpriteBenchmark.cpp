@@ -136,7 +136,7 @@ std::vector<TMesh*> SphereScene() {
 
 void PrintRow(const char* what, const Timing& measured, const Timing& baseline,
               const char* target) {
-  std::printf("  %-38s %8.1f %8.1f %10.1f %8.1f %7.2f  %s\n", what, measured.median_ms,
+  std::printf("  %-44s %8.1f %8.1f %10.1f %8.1f %7.2f  %s\n", what, measured.median_ms,
               measured.first_ms, baseline.median_ms, baseline.first_ms,
               measured.median_ms / baseline.median_ms, target);
 }
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
 
   std::printf("%s, %d x %d, median of %d frames after a first one (ms)\n",
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), WIDTH, HEIGHT, frames);
-  std::printf("  %-38s %8s %8s %10s %8s %7s\n", "", "median", "first", "baseline", "first",
+  std::printf("  %-44s %8s %8s %10s %8s %7s\n", "", "median", "first", "baseline", "first",
               "ratio");
 
   // Both sets exist throughout; each frame shows one of them.
