@@ -1,6 +1,8 @@
 #include "engine/collision/SweepTest.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/collision/CollisionTree.h"
 
@@ -16,6 +18,15 @@ constexpr int BOX_FACES[6][4] = {
     {6, 7, 3, 2},  // maximum y
     {0, 1, 5, 4},  // minimum y
 };
+
+// How far, relative to the size of the coordinates, a ray's contact may lie outside a face and
+// still count: a few units in the last place, so that a ray through a corner or along an edge
+// shared by several faces cannot slip between all of them through rounding.
+constexpr float RAY_EDGE_SLACK = 8 * std::numeric_limits<float>::epsilon();
+
+float LargestMagnitude(const TVector& v) {
+  return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
 
 TVector Normalised(TVector v) {
   v.Normalize();
@@ -83,16 +94,23 @@ bool SweepTest::SpherePolygon(const TVector& origin, const TVector& direction, f
   if (t > record.time) return false;
 
   const TVector contact = origin.Add(direction.Multiply(t));
+  float scale = LargestMagnitude(contact);
+  for (int i = 0; i < count; ++i) scale = std::max(scale, LargestMagnitude(corners[i]));
+  const float slack = RAY_EDGE_SLACK * scale;
   TVector inward[4];
   bool inside = true;
+  bool within_slack = true;
   for (int i = 0; i < count; ++i) {
     const TVector& start = corners[i];
     const TVector& end = corners[(i + 1) % count];
     inward[i] = Normalised(n.Cross(end.Subtract(start)));
-    if (!(inward[i].Dot(contact.Subtract(start)) >= 0.0f)) inside = false;
+    const float depth = inward[i].Dot(contact.Subtract(start));
+    if (!(depth >= 0.0f)) inside = false;
+    if (!(depth >= -slack)) within_slack = false;
   }
   if (inside) return record.Offer(t, n, direction);
-  if (!(r > 0.0f)) return false;
+  // A ray has no edges to fall back on: it takes a contact just outside within rounding.
+  if (!(r > 0.0f)) return within_slack && record.Offer(t, n, direction);
 
   bool hit = false;
   for (int i = 0; i < count; ++i) {

@@ -9,7 +9,9 @@
 // sphere, the triangles of a mesh or an oriented box. Each test offers its earliest contact to
 // the record (see HitRecord::Offer) and says whether the record took it. Degenerate input
 // (zero-length motion, zero-area triangles, zero-length edges, values that are not numbers)
-// finds nothing. Nothing here allocates.
+// finds nothing. A ray (r = 0) also takes a contact that lies outside a face by no more than
+// rounding, so that a ray through a corner or an edge shared by several faces cannot slip
+// between all of them. Nothing here allocates.
 class SweepTest {
 public:
   static constexpr int METHOD_SPHERE = 1;

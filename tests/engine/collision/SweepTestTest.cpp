@@ -155,3 +155,27 @@ TEST(SweepTests, DegenerateInputFindsNothing) {
   EXPECT_FLOAT_EQ(record.ny, 0.0f);
   EXPECT_FLOAT_EQ(record.nz, 0.0f);
 }
+
+// A ray through a corner or along an edge shared by several triangles of a closed surface must
+// not slip between them through rounding, also far from the origin and on a tilted surface.
+TEST(SweepTests, RaysThroughSharedCornersAndEdgesHitOneOfTheTriangles) {
+  // A fan of six triangles around the corner (3000, 200, -2000), tilted like hilly ground.
+  const TVector centre{3000, 200, -2000};
+  auto around = [&](int i) {
+    const double angle = i * 3.14159265358979 / 3;
+    const float dx = float(128 * std::cos(angle)), dz = float(128 * std::sin(angle));
+    return TVector(centre.x + dx, centre.y + 0.3f * dx - 0.2f * dz, centre.z + dz);
+  };
+  for (const TVector& through : {centre, around(0).Add(centre).Multiply(0.5f)}) {
+    const TVector from = through.Add({0, 500, 0});
+    const TVector motion{0, -1000, 0};
+    HitRecord record;
+    bool hit = false;
+    for (int i = 0; i < 6; ++i) {
+      // Wound so that each faces up.
+      if (SweepTest::SphereTriangle(from, motion, 0, centre, around(i + 1), around(i), record)) hit = true;
+    }
+    EXPECT_TRUE(hit) << through.x << ", " << through.z;
+    EXPECT_NEAR(record.time, 0.5f, 1e-5f);
+  }
+}
