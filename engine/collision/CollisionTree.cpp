@@ -143,9 +143,8 @@ CollisionTree::Box CollisionTree::TriangleBox(const Triangle& triangle) const {
 }
 
 CollisionTree::Box CollisionTree::LocalQueryBox(const TVector& origin, const TVector& direction,
-                                                float r, const TargetTransform& transform) {
-  TargetTransform to_local;
-  if (!transform.Inverse(to_local)) return {{-INF, -INF, -INF}, {INF, INF, INF}};
+                                                float r, const TargetTransform* to_local) {
+  if (to_local == nullptr) return {{-INF, -INF, -INF}, {INF, INF, INF}};
   const TVector end = origin.Add(direction);
   const float lo[3] = {std::min(origin.x, end.x) - r, std::min(origin.y, end.y) - r,
                        std::min(origin.z, end.z) - r};
@@ -155,15 +154,59 @@ CollisionTree::Box CollisionTree::LocalQueryBox(const TVector& origin, const TVe
   for (int corner = 0; corner < 8; ++corner) {
     const TVector world{(corner & 1) != 0 ? hi[0] : lo[0], (corner & 2) != 0 ? hi[1] : lo[1],
                         (corner & 4) != 0 ? hi[2] : lo[2]};
-    Include(box, to_local.ToWorld(world));
+    Include(box, to_local->ToWorld(world));
   }
   return box;
+}
+
+CollisionTree::LocalSweep::LocalSweep(const TVector& world_origin, const TVector& world_direction,
+                                      float r, const TargetTransform* to_local) {
+  if (to_local == nullptr) return;
+  origin = to_local->ToWorld(world_origin);
+  direction = to_local->RotateToWorld(world_direction);
+  const TVector end = world_origin.Add(world_direction);
+  const float scale = std::max({std::fabs(world_origin.x), std::fabs(world_origin.y),
+                                std::fabs(world_origin.z), std::fabs(end.x), std::fabs(end.y),
+                                std::fabs(end.z)});
+  const float widened = r + NEAR_MARGIN + ROUNDING_MARGIN * scale;
+  // A world sphere is an ellipsoid in a scaled frame; its half-extent along a local axis is the
+  // radius times the length of that row of the inverse.
+  const TVector rows[3] = {{to_local->x_axis.x, to_local->y_axis.x, to_local->z_axis.x},
+                           {to_local->x_axis.y, to_local->y_axis.y, to_local->z_axis.y},
+                           {to_local->x_axis.z, to_local->y_axis.z, to_local->z_axis.z}};
+  for (int axis = 0; axis < 3; ++axis) reach[axis] = widened * rows[axis].Length();
+  usable = true;
+}
+
+bool CollisionTree::LocalSweep::Touches(const Box& box, float latest) const {
+  if (!usable) return true;
+  const float o[3] = {origin.x, origin.y, origin.z};
+  const float d[3] = {direction.x, direction.y, direction.z};
+  float enter = 0.0f, leave = 1.0f;
+  for (int axis = 0; axis < 3; ++axis) {
+    const float lo = box.min[axis] - reach[axis], hi = box.max[axis] + reach[axis];
+    if (d[axis] == 0.0f) {
+      if (o[axis] < lo || o[axis] > hi) return false;
+      continue;
+    }
+    float t_lo = (lo - o[axis]) / d[axis], t_hi = (hi - o[axis]) / d[axis];
+    if (t_lo > t_hi) std::swap(t_lo, t_hi);
+    if (t_lo > enter) enter = t_lo;
+    if (t_hi < leave) leave = t_hi;
+    if (enter > leave) return false;
+  }
+  // Nothing in the box can be met before `enter`; a record holding a contact behind the start
+  // prunes nothing.
+  return !(latest >= 0.0f && enter > latest);
 }
 
 bool CollisionTree::Query(const TVector& origin, const TVector& direction, float r,
                           const TargetTransform& transform, HitRecord& record) const {
   if (nodes.empty()) return false;
-  const Box query = LocalQueryBox(origin, direction, r, transform);
+  TargetTransform inverse;
+  const TargetTransform* to_local = transform.Inverse(inverse) ? &inverse : nullptr;
+  const Box query = LocalQueryBox(origin, direction, r, to_local);
+  const LocalSweep sweep(origin, direction, r, to_local);
 
   bool hit = false;
   int stack[MAX_DEPTH];
@@ -171,7 +214,7 @@ bool CollisionTree::Query(const TVector& origin, const TVector& direction, float
   stack[depth++] = 0;
   while (depth > 0) {
     const Node& node = nodes[static_cast<size_t>(stack[--depth])];
-    if (!node.box.Overlaps(query)) continue;
+    if (!node.box.Overlaps(query) || !sweep.Touches(node.box, record.time)) continue;
     if (!node.IsLeaf()) {
       stack[depth++] = node.right;  // the left child is taken first
       stack[depth++] = node.left;
@@ -179,7 +222,8 @@ bool CollisionTree::Query(const TVector& origin, const TVector& direction, float
     }
     for (int i = node.first; i < node.first + node.count; ++i) {
       const Triangle& triangle = triangles[static_cast<size_t>(listed[static_cast<size_t>(i)])];
-      if (!TriangleBox(triangle).Overlaps(query)) continue;
+      const Box box = TriangleBox(triangle);
+      if (!box.Overlaps(query) || !sweep.Touches(box, record.time)) continue;
       const TVector a = transform.ToWorld(Vertex(triangle.corners[0]));
       const TVector b = transform.ToWorld(Vertex(triangle.corners[1]));
       const TVector c = transform.ToWorld(Vertex(triangle.corners[2]));

@@ -61,6 +61,10 @@ public:
   // coordinates, public frame) on every triangle whose box meets the swept box, with the mesh
   // placed by `transform`. Every triangle that improves the record writes its surface number
   // and index into it; true if any did. Allocates nothing.
+  //
+  // Besides the swept box, a box is passed over when the moving sphere cannot touch it (with a
+  // margin for rounding and for contacts just behind the start) or only later than the contact
+  // the record holds: long diagonal rays would otherwise visit most of a level.
   bool Query(const TVector& origin, const TVector& direction, float r,
              const TargetTransform& transform, HitRecord& record) const;
 
@@ -71,8 +75,26 @@ private:
   void Gather(const TMesh& mesh);
   int BuildNode(int first, int count, const std::vector<TVector>& centroids);
   Box BoxOf(int first, int count) const;
+  // How much further than its radius the sweep is taken to reach: contacts slightly behind
+  // the start, and the rounding of coordinates of this relative size.
+  static constexpr float NEAR_MARGIN = 0.01f;
+  static constexpr float ROUNDING_MARGIN = 1e-5f;
+
+  // The sweep in the mesh's frame: its segment, and per axis how far the sphere reaches from
+  // its centre. Without an inverse (a collapsed mesh transform) it touches everything.
+  struct LocalSweep {
+    bool usable = false;
+    TVector origin, direction;
+    float reach[3] = {0.0f, 0.0f, 0.0f};
+
+    LocalSweep(const TVector& world_origin, const TVector& world_direction, float r,
+               const TargetTransform* to_local);
+    // Whether the sphere can touch the box from the segment's start up to `latest`.
+    bool Touches(const Box& box, float latest) const;
+  };
+
   // The box in the mesh's frame around the world box of the sweep; everything when the mesh
-  // transform cannot be inverted.
+  // transform cannot be inverted (to_local none).
   static Box LocalQueryBox(const TVector& origin, const TVector& direction, float r,
-                           const TargetTransform& transform);
+                           const TargetTransform* to_local);
 };
