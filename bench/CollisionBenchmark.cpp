@@ -90,6 +90,7 @@ std::vector<TVector> WorldTriangles(TMesh* mesh) {
 size_t TreeBytes(const CollisionTree& tree) {
   return tree.vertices.capacity() * sizeof(float) +
          tree.triangles.capacity() * sizeof(CollisionTree::Triangle) +
+         tree.triangle_boxes.capacity() * sizeof(CollisionTree::Box) +
          tree.nodes.capacity() * sizeof(CollisionTree::Node) +
          (tree.listed.capacity() + tree.leaves.capacity()) * sizeof(int);
 }

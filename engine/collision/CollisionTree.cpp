@@ -56,18 +56,22 @@ std::unique_ptr<CollisionTree> CollisionTree::Build(const TMesh& mesh) {
   const int count = static_cast<int>(tree->triangles.size());
   if (count == 0) return tree;
 
-  std::vector<TVector> centroids;
-  centroids.reserve(tree->triangles.size());
+  Scratch scratch;
+  scratch.centroids.reserve(tree->triangles.size());
+  tree->triangle_boxes.reserve(tree->triangles.size());
   for (const Triangle& triangle : tree->triangles) {
-    const TVector sum = tree->Vertex(triangle.corners[0])
-                            .Add(tree->Vertex(triangle.corners[1]))
-                            .Add(tree->Vertex(triangle.corners[2]))
-                            .Multiply(CENTROID_WEIGHT);
-    centroids.push_back({SortKey(sum.x), SortKey(sum.y), SortKey(sum.z)});
+    const TVector a = tree->Vertex(triangle.corners[0]);
+    const TVector b = tree->Vertex(triangle.corners[1]);
+    const TVector c = tree->Vertex(triangle.corners[2]);
+    const TVector sum = a.Add(b).Add(c).Multiply(CENTROID_WEIGHT);
+    scratch.centroids.push_back({SortKey(sum.x), SortKey(sum.y), SortKey(sum.z)});
+    Box box = EmptyBox();
+    for (const TVector& corner : {a, b, c}) Include(box, corner);
+    tree->triangle_boxes.push_back(box);
   }
   tree->listed.resize(tree->triangles.size());
   std::iota(tree->listed.begin(), tree->listed.end(), 0);
-  tree->BuildNode(0, count, centroids);
+  tree->BuildNode(0, count, scratch);
   return tree;
 }
 
@@ -95,7 +99,7 @@ void CollisionTree::Gather(const TMesh& mesh) {
 }
 
 // Nodes are numbered in the order they are made, a node before its children.
-int CollisionTree::BuildNode(int first, int count, const std::vector<TVector>& centroids) {
+int CollisionTree::BuildNode(int first, int count, Scratch& scratch) {
   const int number = static_cast<int>(nodes.size());
   nodes.push_back({});
   nodes[number].box = BoxOf(first, count);
@@ -106,17 +110,22 @@ int CollisionTree::BuildNode(int first, int count, const std::vector<TVector>& c
     return number;
   }
 
+  // The keys are sorted next to their triangles, so the sort reads memory in order.
   const int axis = SplitAxis(nodes[number].box);
-  const auto key = [&](int tri) {
-    const TVector& c = centroids[static_cast<size_t>(tri)];
-    return axis == 0 ? c.x : axis == 1 ? c.y : c.z;
-  };
-  const auto begin = listed.begin() + first;
-  std::stable_sort(begin, begin + count, [&](int a, int b) { return key(a) < key(b); });
+  auto& keyed = scratch.keyed;
+  keyed.clear();
+  for (int i = first; i < first + count; ++i) {
+    const int tri = listed[static_cast<size_t>(i)];
+    const TVector& c = scratch.centroids[static_cast<size_t>(tri)];
+    keyed.emplace_back(axis == 0 ? c.x : axis == 1 ? c.y : c.z, tri);
+  }
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (int i = 0; i < count; ++i) listed[static_cast<size_t>(first + i)] = keyed[static_cast<size_t>(i)].second;
 
   const int left_count = count / 2;
-  const int left = BuildNode(first, left_count, centroids);
-  const int right = BuildNode(first + left_count, count - left_count, centroids);
+  const int left = BuildNode(first, left_count, scratch);
+  const int right = BuildNode(first + left_count, count - left_count, scratch);
   nodes[number].left = left;
   nodes[number].right = right;
   return number;
@@ -125,8 +134,11 @@ int CollisionTree::BuildNode(int first, int count, const std::vector<TVector>& c
 CollisionTree::Box CollisionTree::BoxOf(int first, int count) const {
   Box box = EmptyBox();
   for (int i = first; i < first + count; ++i) {
-    const Triangle& triangle = triangles[static_cast<size_t>(listed[static_cast<size_t>(i)])];
-    for (int corner : triangle.corners) Include(box, Vertex(corner));
+    const Box& part = triangle_boxes[static_cast<size_t>(listed[static_cast<size_t>(i)])];
+    for (int axis = 0; axis < 3; ++axis) {
+      box.min[axis] = std::min(box.min[axis], part.min[axis]);
+      box.max[axis] = std::max(box.max[axis], part.max[axis]);
+    }
   }
   return box;
 }
@@ -134,12 +146,6 @@ CollisionTree::Box CollisionTree::BoxOf(int first, int count) const {
 TVector CollisionTree::Vertex(int number) const {
   const float* p = &vertices[static_cast<size_t>(number) * 3];
   return {p[0], p[1], p[2]};
-}
-
-CollisionTree::Box CollisionTree::TriangleBox(const Triangle& triangle) const {
-  Box box = EmptyBox();
-  for (int corner : triangle.corners) Include(box, Vertex(corner));
-  return box;
 }
 
 CollisionTree::Box CollisionTree::LocalQueryBox(const TVector& origin, const TVector& direction,
@@ -221,8 +227,9 @@ bool CollisionTree::Query(const TVector& origin, const TVector& direction, float
       continue;
     }
     for (int i = node.first; i < node.first + node.count; ++i) {
-      const Triangle& triangle = triangles[static_cast<size_t>(listed[static_cast<size_t>(i)])];
-      const Box box = TriangleBox(triangle);
+      const auto number = static_cast<size_t>(listed[static_cast<size_t>(i)]);
+      const Triangle& triangle = triangles[number];
+      const Box& box = triangle_boxes[number];
       if (!box.Overlaps(query) || !sweep.Touches(box, record.time)) continue;
       const TVector a = transform.ToWorld(Vertex(triangle.corners[0]));
       const TVector b = transform.ToWorld(Vertex(triangle.corners[1]));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/collision/HitRecord.h"
@@ -51,6 +52,7 @@ public:
 
   std::vector<float> vertices;  // x, y, z of every vertex of every surface, one after another
   std::vector<Triangle> triangles;
+  std::vector<Box> triangle_boxes;  // one per triangle, in the same order
   std::vector<Node> nodes;      // nodes[0] is the root; empty for a mesh without triangles
   std::vector<int> listed;      // triangle numbers, each leaf's in one run
   std::vector<int> leaves;      // node numbers of every leaf, left to right
@@ -69,11 +71,17 @@ public:
              const TargetTransform& transform, HitRecord& record) const;
 
   TVector Vertex(int number) const;
-  Box TriangleBox(const Triangle& triangle) const;
 
 private:
+  // What building needs beside the tree: every triangle's centroid, and room to sort the keys
+  // of one node's triangles.
+  struct Scratch {
+    std::vector<TVector> centroids;
+    std::vector<std::pair<float, int>> keyed;
+  };
+
   void Gather(const TMesh& mesh);
-  int BuildNode(int first, int count, const std::vector<TVector>& centroids);
+  int BuildNode(int first, int count, Scratch& scratch);
   Box BoxOf(int first, int count) const;
   // How much further than its radius the sweep is taken to reach: contacts slightly behind
   // the start, and the rounding of coordinates of this relative size.

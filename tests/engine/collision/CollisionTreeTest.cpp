@@ -168,6 +168,34 @@ TEST_F(CollisionTreeTest, MovingTurningAndScalingTheEntityNeedsNoRebuild) {
   EXPECT_EQ(PickedTriangle(), triangle);
   EXPECT_NEAR(PickedTime(), 0.5f, 1e-4f);
   EXPECT_EQ(mesh->col_tree->c_col_tree.get(), tree);
+
+  // Spheres swept past the turned and unevenly scaled mesh meet what testing every triangle
+  // meets.
+  const TargetTransform placed = TargetTransform::FromMatrix(mesh->mat);
+  std::mt19937 random(3);
+  auto within = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(random); };
+  int hits = 0;
+  for (int sweep = 0; sweep < 300; ++sweep) {
+    const TVector from = TVector(within(-20, 20), within(-20, 20), within(-20, 20)).Add({30, -4, 12});
+    const TVector motion = TVector(30, -4, 12).Add({within(-8, 8), within(-8, 8), within(-8, 8)}).Subtract(from);
+    const float radius = within(0, 3);
+    HitRecord every;
+    for (int tri = 0; tri < surface->CountTriangles(); ++tri) {
+      TVector corners[3];
+      for (int c = 0; c < 3; ++c) {
+        const int v = surface->TriangleVertex(tri, c);
+        corners[c] = placed.ToWorld({surface->VertexX(v), surface->VertexY(v), surface->VertexZ(v)});
+      }
+      SweepTest::SphereTriangle(from, motion, radius, corners[0], corners[1], corners[2], every);
+    }
+    const bool picked = LinePick(from.x, from.y, from.z, motion.x, motion.y, motion.z, radius) != nullptr;
+    hits += picked ? 1 : 0;
+    ASSERT_EQ(picked, every.time < 1) << sweep;
+    if (picked) {
+      EXPECT_EQ(PickedTime(), every.time) << sweep;
+    }
+  }
+  EXPECT_GT(hits, 50);
 }
 
 // More vertices than a 16-bit number can count: the last surface's triangles still name their
