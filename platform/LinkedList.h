@@ -10,9 +10,9 @@ using LinkedList = std::list<T*>;
 template <typename T>
 using ListLink = typename std::list<T*>::iterator;
 
-// An element's membership of at most one list, for the lists an element joins and leaves on its
-// own (the pick list, the collision-type lists): Join appends it, leaving the list it was in
-// first; Leave takes it out in constant time and does nothing when it is in no list.
+// An element's membership of at most one list of a kind, kept by the element: Join appends it,
+// leaving the list it was in first; Leave takes it out in constant time and does nothing when it
+// is in no list.
 template <typename T>
 struct ListPlace {
   LinkedList<T>* list = nullptr;

@@ -367,3 +367,18 @@ TEST_F(CollisionTest, BadInputNeverGivesPositionsThatAreNotNumbers) {
         << bad;
   }
 }
+
+TEST_F(CollisionTest, ProceduralFunctionsGivenNoEntityDoNothing) {
+  EXPECT_EQ(EntityType(nullptr, 1, 1), 0);
+  EXPECT_EQ(EntityRadius(nullptr, 1, 1), 0);
+  EXPECT_EQ(EntityBox(nullptr, 0, 0, 0, 1, 1, 1), 0);
+  EXPECT_EQ(ResetEntity(nullptr), 0);
+  EXPECT_EQ(EntityPickMode(nullptr, 1, 0), 0);
+  EXPECT_EQ(GetEntityType(nullptr), 0);
+  EXPECT_EQ(CollisionNY(nullptr, 1), 0.0f);
+  EXPECT_EQ(CollisionEntity(nullptr, 1), nullptr);
+  EXPECT_EQ(EntityCollided(nullptr, 1), nullptr);
+  EXPECT_EQ(EntityPick(nullptr, 10), nullptr);
+  EXPECT_EQ(EntityVisible(nullptr, nullptr), 0);
+  EXPECT_TRUE(TPick::pick_list.empty());
+}
