@@ -1,25 +1,11 @@
 #include "engine/api/CollisionFunctions.h"
 
+#include "engine/api/Forwarding.h"
 #include "engine/core/TEntity.h"
 #include "engine/render/TGlobal.h"
 
-namespace {
-
-// Forwards a command to the entity, if there is one, and returns 0.
-template <typename Op>
-int Command(TEntity* ent, Op op) {
-  if (ent != nullptr) op(*ent);
-  return 0;
-}
-
-// Forwards a query to the entity, if there is one; otherwise the result type's zero.
-template <typename Op>
-auto Query(TEntity* ent, Op op) -> decltype(op(*ent)) {
-  if (ent == nullptr) return {};
-  return op(*ent);
-}
-
-}  // namespace
+using Forwarding::Command;
+using Forwarding::Query;
 
 int Collisions(int src_type, int dest_type, int method, int response) {
   TGlobal::Collisions(src_type, dest_type, method, response);

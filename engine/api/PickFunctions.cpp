@@ -1,12 +1,12 @@
 #include "engine/api/PickFunctions.h"
 
+#include "engine/api/Forwarding.h"
 #include "engine/collision/TPick.h"
 #include "engine/core/TEntity.h"
 #include "engine/render/TCamera.h"
 
 int EntityPickMode(TEntity* ent, int mode, int obscurer) {
-  if (ent != nullptr) ent->EntityPickMode(mode, obscurer);
-  return 0;
+  return Forwarding::Command(ent, [&](TEntity& e) { e.EntityPickMode(mode, obscurer); });
 }
 
 TEntity* CameraPick(TCamera* cam, float x, float y) { return TPick::CameraPick(cam, x, y); }
