@@ -1,3 +1,4 @@
+// The collision pass of TCollisionPair: one sweep per entity that has a collision type.
 #include <cmath>
 
 #include "engine/collision/SweepState.h"
