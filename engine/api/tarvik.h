@@ -2,14 +2,20 @@
 
 // The engine's procedural interface: one free function per engine operation.
 #include "engine/api/BrushFunctions.h"
+#include "engine/api/CollisionFunctions.h"
 #include "engine/api/EntityFunctions.h"
 #include "engine/api/MathFunctions.h"
 #include "engine/api/MeshFunctions.h"
+#include "engine/api/PickFunctions.h"
 #include "engine/api/RenderFunctions.h"
 #include "engine/api/SurfaceFunctions.h"
 #include "engine/api/TextureFunctions.h"
 
 // The engine's classes.
+#include "engine/collision/TCollisionImpact.h"
+#include "engine/collision/TCollisionPair.h"
+#include "engine/collision/TColTree.h"
+#include "engine/collision/TPick.h"
 #include "engine/core/TEntity.h"
 #include "engine/core/TMatrix.h"
 #include "engine/core/TQuaternion.h"

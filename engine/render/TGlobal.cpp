@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/collision/TCollisionPair.h"
 #include "engine/geometry/TMesh.h"
 #include "engine/geometry/TTexture.h"
 #include "engine/render/TCamera.h"
@@ -143,6 +144,19 @@ int TGlobal::RenderWorld() {
   }
   return 0;
 }
+
+int TGlobal::UpdateWorld(float /*speed*/) {
+  // Collisions first: they move entities back or along what they met before anything animates.
+  TCollisionPair::UpdateCollisions();
+  // The animation pass runs here.
+  return 0;
+}
+
+int TGlobal::Collisions(int src_type, int dest_type, int method, int response) {
+  return TCollisionPair::Collisions(src_type, dest_type, method, response);
+}
+
+int TGlobal::ClearCollisions() { return TCollisionPair::ClearCollisions(); }
 
 int TGlobal::RenderCamera(TCamera* camera) {
   if (camera == nullptr) return 0;

@@ -49,6 +49,12 @@ public:
   // Renders every visible camera of cam_list. Each camera clears its own viewport; showing the
   // frame is the caller's (graphics_window->Flip()).
   static int RenderWorld();
+  // Advances the world by one step: the collision pass, then the animation pass (which the
+  // animation subsystem adds; `speed` is its speed factor).
+  static int UpdateWorld(float speed);
+  // Collision rules (see TCollisionPair).
+  static int Collisions(int src_type, int dest_type, int method, int response);
+  static int ClearCollisions();
   // Sets up the camera and the lights, culls and orders the meshes, and draws them.
   static int RenderCamera(TCamera* camera);
   // Sets mesh->fade_alpha from the camera distance within the mesh's fade range.
