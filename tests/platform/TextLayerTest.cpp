@@ -179,14 +179,26 @@ protected:
 
 TEST_F(TextLayerGL, WithoutAFontTextIsNotDrawnAndTheLogSaysSoOnce) {
   ASSERT_GT(LitPixelsAfter("Tarvik"), 0);
-  std::vector<std::string> log;
-  DebugLog::SetSink([&](const std::string& line) { log.push_back(line); });
-  EXPECT_FALSE(TextLayer::SetFontFile("/nonexistent/font.ttf", 16));
-  EXPECT_EQ(LitPixelsAfter("Tarvik"), 0);
-  EXPECT_EQ(LitPixelsAfter("Tarvik"), 0);
-  EXPECT_EQ(TextLayer::LineHeight(), 0);
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_NE(log[0].find("text is not drawn"), std::string::npos) << log[0];
+  const struct {
+    const char* name;
+    bool (*choose)();
+    const char* logged;
+  } cases[] = {
+      // A pattern fontconfig cannot read matches nothing.
+      {"no fontconfig match", [] { return TextLayer::SetFont(":size=abc", 16); }, "fontconfig has no font"},
+      {"a file that is no font", [] { return TextLayer::SetFontFile("/nonexistent/font.ttf", 16); }, "/nonexistent/font.ttf"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> log;
+    DebugLog::SetSink([&](const std::string& line) { log.push_back(line); });
+    EXPECT_FALSE(c.choose()) << c.name;
+    EXPECT_EQ(LitPixelsAfter("Tarvik"), 0) << c.name;
+    EXPECT_EQ(LitPixelsAfter("Tarvik"), 0) << c.name;
+    EXPECT_EQ(TextLayer::LineHeight(), 0) << c.name;
+    ASSERT_EQ(log.size(), 1u) << c.name;
+    EXPECT_NE(log[0].find(c.logged), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("text is not drawn"), std::string::npos) << log[0];
+  }
 }
 
 TEST_F(TextLayerGL, BadTextDrawsWhatItCan) {
