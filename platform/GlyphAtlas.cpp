@@ -15,6 +15,8 @@ GlyphAtlas::GlyphAtlas(int side)
 
 std::optional<GlyphAtlas::Place> GlyphAtlas::Add(int width, int height, const unsigned char* coverage) {
   if (width < 0 || height < 0 || width > side || height > side) return std::nullopt;
+  // An empty picture (a blank) takes no room.
+  if (width == 0 || height == 0) return Place{};
   if (shelf_x + width > side) {
     // The next shelf starts below the tallest picture of this one.
     shelf_top += shelf_height + GAP;
