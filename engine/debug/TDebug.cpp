@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/EngineMath.h"
 #include "engine/debug/TZolt2D.h"
