@@ -43,14 +43,6 @@ constexpr LumpShape LUMP_SHAPES[] = {
     {FACES, "face", 104, TBSP::BSP_MAX_FACES + 1},
 };
 
-std::string VersionName(int version) {
-  switch (version) {
-    case 46: return "Quake 3";
-    case 47: return "RTCW/ET";
-    default: return "Unknown";
-  }
-}
-
 void PrintReportLine(const std::string& label, const std::string& value) {
   Console::PrintLine(PadRight(label, 16, " ") + PadLeft(value, 8, " "));
 }
@@ -93,6 +85,14 @@ int RecordCount(Lump lump, int record_size) {
 }
 
 }  // namespace
+
+std::string TBSP::VersionName(int version) {
+  switch (version) {
+    case 46: return "Quake 3";
+    case 47: return "RTCW/ET";
+    default: return "Unknown";
+  }
+}
 
 int TBSP::LoadBSP(const std::string& path) {
   int start_time = Clock::Millisecs();

@@ -53,6 +53,9 @@ public:
 
   virtual ~TBSP() = default;
 
+  // The game family of a BSP version: "Quake 3" (46), "RTCW/ET" (47) or "Unknown".
+  static std::string VersionName(int version);
+
   int LoadBSP(const std::string& path);
   // Loads a level held in memory; `name` stands for its file in the report and in errors.
   int LoadBSP(const std::string& name, BinaryStream& stream);

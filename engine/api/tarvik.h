@@ -3,6 +3,7 @@
 // The engine's procedural interface: one free function per engine operation.
 #include "engine/api/BrushFunctions.h"
 #include "engine/api/CollisionFunctions.h"
+#include "engine/api/DebugFunctions.h"
 #include "engine/api/EntityFunctions.h"
 #include "engine/api/MathFunctions.h"
 #include "engine/api/MeshFunctions.h"
@@ -20,6 +21,9 @@
 #include "engine/core/TMatrix.h"
 #include "engine/core/TQuaternion.h"
 #include "engine/core/TVector.h"
+#include "engine/debug/TDebug.h"
+#include "engine/debug/TUtility.h"
+#include "engine/debug/TZolt2D.h"
 #include "engine/geometry/TBrush.h"
 #include "engine/geometry/TMesh.h"
 #include "engine/geometry/TSurface.h"

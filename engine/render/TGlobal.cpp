@@ -68,14 +68,13 @@ int TGlobal::GraphicsInit() {
   vbo_enabled = THardwareInfo::vbo_support;
 
   // The state before the engine changes anything, kept for the 2D layer to return to.
-  glPushAttrib(GL_ALL_ATTRIB_BITS);
-  glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-  for (unsigned int mode : SavedMatrixModes()) {
-    glMatrixMode(mode);
-    glPushMatrix();
-  }
-
+  SaveState2D();
   EnableStates();
+  LightAndDepthStates();
+  return 0;
+}
+
+int TGlobal::LightAndDepthStates() {
   glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
   glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
   glClearDepth(1.0);
@@ -83,6 +82,16 @@ int TGlobal::GraphicsInit() {
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
   // Masked textures switch the alpha test on; it keeps fragments of at least half alpha.
   glAlphaFunc(GL_GEQUAL, 0.5f);
+  return 0;
+}
+
+int TGlobal::SaveState2D() {
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+  for (unsigned int mode : SavedMatrixModes()) {
+    glMatrixMode(mode);
+    glPushMatrix();
+  }
   return 0;
 }
 

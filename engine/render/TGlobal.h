@@ -60,7 +60,13 @@ public:
   // Sets mesh->fade_alpha from the camera distance within the mesh's fade range.
   static int AutoFade(TCamera* camera, TMesh* mesh);
   static int GraphicsInit();
+  // Pushes all attributes, client attributes and the matrices of SavedMatrixModes: the 2D
+  // layer's state, which BeginOrr2D pops.
+  static int SaveState2D();
   static int EnableStates();
+  // The light model, depth, hint and alpha-test settings that follow EnableStates in
+  // GraphicsInit; the 2D layer's EndOrr2D sets them again.
+  static int LightAndDepthStates();
   // Inserts the mesh at its place in draw order: positive orders highest first, then opaque
   // meshes of order 0 (the newest first), then transparent ones farthest first, then negative
   // orders from -1 down.
