@@ -84,6 +84,11 @@ void Viewer::Tick() {
   TGlobal::graphics_window->Flip();
   // The frame's time leaves out writing the screenshot.
   frame_ms.push_back((drawn - start + Clock::Seconds() - flip_start) * 1000.0);
+  // The moment a user first sees the level, for timing the start from outside the process.
+  if (options.bench && frames_drawn == 1) {
+    std::puts("First frame shown");
+    std::fflush(stdout);
+  }
 }
 
 void Viewer::SaveScreenshot() {
