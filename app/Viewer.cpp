@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/EntityMarkers.h"
-#include "app/MapMeshes.h"
+#include "bsp/MapMeshes.h"
 #include "bsp/TBSP.h"
 #include "engine/api/tarvik.h"
 #include "engine/render/FrameCapture.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MapTables.h"
+#include "bsp/MapTables.h"
 #include "app/Viewer.h"
 #include "app/ViewerOptions.h"
 #include "bsp/MapLoadError.h"

@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "app/MapTables.h"
+#include "bsp/MapTables.h"
 #include "bsp/TBSPTexture.h"
 #include "bsp/TBSPentity.h"
 #include "tests/support/MapRun.h"

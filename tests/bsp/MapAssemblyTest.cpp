@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/MapMeshes.h"
+#include "bsp/MapMeshes.h"
 #include "engine/api/tarvik.h"
 #include "tests/support/MapRun.h"
 #include "tools/bspgen/BspWriter.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/MapMeshes.h"
-#include "app/MapTables.h"
+#include "bsp/MapMeshes.h"
+#include "bsp/MapTables.h"
 #include "bsp/MapLoadError.h"
 #include "bsp/TBSP.h"
 #include "bsp/TBSPTexture.h"

@@ -1,4 +1,4 @@
-#include "app/MapTables.h"
+#include "bsp/MapTables.h"
 
 #include "bsp/TBSP.h"
 #include "bsp/TBSPTexture.h"

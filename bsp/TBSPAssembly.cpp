@@ -1,0 +1,216 @@
+#include "bsp/TBSP.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "bsp/MapLoadError.h"
+#include "bsp/MapMeshes.h"
+#include "bsp/MapTables.h"
+#include "bsp/MapTextureRules.h"
+#include "bsp/ReportFormat.h"
+#include "engine/api/tarvik.h"
+#include "platform/Console.h"
+
+// The assembly of the polygon and mesh faces into the two map meshes.
+
+namespace {
+
+constexpr int POLYGON_FACE = 1;
+constexpr int MESH_FACE = 3;
+// A new surface pair starts when the current one has more vertices than this at a face.
+constexpr int SURFACE_VERTEX_BUDGET = 65000;
+// Triangle corners are 16-bit indices, so no surface may hold more vertices than this.
+constexpr int SURFACE_VERTEX_LIMIT = 65536;
+constexpr int FULL_BRIGHT_NO_CULLING = 1 | 16;
+constexpr int VERTEX_COLORS_NO_CULLING = 2 | 16;
+
+template <typename T>
+bool InTable(int64_t index, const std::vector<T>& table) {
+  return index >= 0 && index < static_cast<int64_t>(table.size());
+}
+
+// Triangles of a face: one per three mesh-vertex entries, the last one completed from the
+// entries after the face's range when the count is not a multiple of three.
+int FaceTriangleCount(int face) {
+  int64_t count = BSP_FaceMeshVertexCount[face];
+  return count > 0 ? static_cast<int>((count + 2) / 3) : 0;
+}
+
+// Vertex number of mesh-vertex entry `entry` of a face.
+int64_t FaceVertex(int face, int64_t entry) {
+  return int64_t{BSP_FaceFirstVertex[face]} + BSP_MeshVertex[static_cast<size_t>(entry)];
+}
+
+// Whether every texture, mesh-vertex and vertex number the face's triangles use lies inside its
+// table; a face that points outside is left out whole.
+bool FaceEntriesInTable(int face) {
+  int64_t first = BSP_FaceFirstMeshVertex[face];
+  int64_t entries = int64_t{FaceTriangleCount(face)} * 3;
+  return entries == 0 || (InTable(first, BSP_MeshVertex) && InTable(first + entries - 1, BSP_MeshVertex));
+}
+
+bool FaceIsReadable(int face) {
+  if (!InTable(BSP_FaceTexture[face], BSP_TextureName) || !FaceEntriesInTable(face)) return false;
+  int64_t first = BSP_FaceFirstMeshVertex[face];
+  int64_t entries = int64_t{FaceTriangleCount(face)} * 3;
+  for (int64_t entry = first; entry < first + entries; ++entry) {
+    if (!InTable(FaceVertex(face, entry), BSP_VertexX)) return false;
+  }
+  return true;
+}
+
+// The model's faces clipped to the face tables, so a broken range cannot run outside them.
+std::pair<int, int> ModelFaces(int model) {
+  int first = std::max(BSP_ModelFirstFace[model], 0);
+  int last = std::min(BSP_ModelLastFace[model], static_cast<int32_t>(BSP_FaceType.size()) - 1);
+  return {first, last};
+}
+
+// Truncation toward zero, kept within a range whose sizes and halves cannot overflow an int
+// (real levels span a few ten thousand units); not-a-number counts as 0.
+int32_t TruncateCoordinate(float value) {
+  constexpr float LIMIT = 1.0e9f;
+  if (std::isnan(value)) return 0;
+  return static_cast<int32_t>(std::clamp(value, -LIMIT, LIMIT));
+}
+
+void PrintAssemblyLine(const std::string& label, const std::string& value) {
+  Console::PrintLine(PadRight(label, 14, " ") + PadLeft(value, 12, " "));
+}
+
+}  // namespace
+
+int TBSP::Q3BSP_AssembleModel() {
+  bright_mesh = CreateMesh(nullptr);
+  color_mesh = CreateMesh(nullptr);
+  EntityFX(bright_mesh, FULL_BRIGHT_NO_CULLING);
+  EntityFX(color_mesh, VERTEX_COLORS_NO_CULLING);
+  TSurface* bright = CreateSurface(bright_mesh, nullptr);
+  TSurface* color = CreateSurface(color_mesh, nullptr);
+  int triangles = 0, vertices = 0, exclusions = 0;
+
+  for (int model = 0; model < BSP_ModelCount; ++model) {
+    auto [first_face, last_face] = ModelFaces(model);
+    for (int face = first_face; face <= last_face; ++face) {
+      if (BSP_FaceType[face] != POLYGON_FACE && BSP_FaceType[face] != MESH_FACE) continue;
+      if (!FaceIsReadable(face)) continue;
+      int surface_vertices = CountVertices(bright);
+      if (surface_vertices > SURFACE_VERTEX_BUDGET ||
+          surface_vertices + 3 * FaceTriangleCount(face) > SURFACE_VERTEX_LIMIT) {
+        bright = CreateSurface(bright_mesh, nullptr);
+        color = CreateSurface(color_mesh, nullptr);
+      }
+      const std::string& name = BSP_TextureName[static_cast<size_t>(BSP_FaceTexture[face])];
+      int excluded = MapTextureRules::ExclusionCount(name, BSP_TextureExcludes);
+      exclusions += excluded;
+      if (excluded > 0) continue;
+      AddFaceTriangles(face, bright, color);
+    }
+  }
+
+  for (int s = 1; s <= CountSurfaces(bright_mesh); ++s) {
+    TSurface* bright_surface = GetSurface(bright_mesh, s);
+    TSurface* color_surface = GetSurface(color_mesh, s);
+    for (int v = 0; v < CountVertices(bright_surface); ++v) {
+      double nx = VertexNX(bright_surface, v), ny = VertexNY(bright_surface, v), nz = VertexNZ(bright_surface, v);
+      double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+      // A normal of length 0 in the file stays (0, 0, 0) instead of becoming not-a-number.
+      double l = length > 0 ? 1.0 / length : 0.0;
+      auto [x, y, z] = std::tuple(static_cast<float>(nx * l), static_cast<float>(ny * l), static_cast<float>(nz * l));
+      VertexNormal(bright_surface, v, x, y, z);
+      VertexNormal(color_surface, v, x, y, z);
+    }
+    triangles += CountTriangles(bright_surface);
+    vertices += CountVertices(bright_surface);
+  }
+
+  PlaceMap();
+  PrintAssemblyLine("Surfaces:", GroupThousands(std::to_string(CountSurfaces(bright_mesh))));
+  PrintAssemblyLine("Triangles:", GroupThousands(std::to_string(triangles)));
+  PrintAssemblyLine("Vertices:", GroupThousands(std::to_string(vertices)));
+  PrintAssemblyLine("Exclusions:", GroupThousands(std::to_string(exclusions)));
+  PrintAssemblyLine("Dimensions X:", std::to_string(BSP_X1) + "," + std::to_string(BSP_X2));
+  PrintAssemblyLine("Dimensions Y:", std::to_string(BSP_Y1) + "," + std::to_string(BSP_Y2));
+  return 0;
+}
+
+void TBSP::CheckAssemblyWork(const std::string& path) const {
+  // Triangles of the faces before each face number, so that a model's share is one difference.
+  // A face whose mesh-vertex range leaves the table is skipped at once and costs nothing.
+  std::vector<int64_t> triangles_before(BSP_FaceType.size() + 1, 0);
+  for (size_t face = 0; face < BSP_FaceType.size(); ++face) {
+    int f = static_cast<int>(face);
+    bool assembled = (BSP_FaceType[face] == POLYGON_FACE || BSP_FaceType[face] == MESH_FACE) &&
+                     FaceEntriesInTable(f);
+    triangles_before[face + 1] = triangles_before[face] + (assembled ? FaceTriangleCount(f) : 0);
+  }
+  int64_t visits = 0, triangles = 0;
+  for (int model = 0; model < BSP_ModelCount; ++model) {
+    auto [first, last] = ModelFaces(model);
+    if (last < first) continue;
+    visits += last - first + 1;
+    triangles += triangles_before[static_cast<size_t>(last + 1)] - triangles_before[static_cast<size_t>(first)];
+  }
+  if (visits > BSP_MAX_FACE_VISITS) {
+    throw MapLoadError(path, "the models refer to " + std::to_string(visits) +
+                                 " faces, more than the " + std::to_string(BSP_MAX_FACE_VISITS) +
+                                 " the assembly takes");
+  }
+  if (triangles > BSP_MAX_TRIANGLES) {
+    throw MapLoadError(path, "the faces make " + std::to_string(triangles) +
+                                 " triangles, more than the " + std::to_string(BSP_MAX_TRIANGLES) +
+                                 " the map meshes take");
+  }
+}
+
+void TBSP::AddFaceTriangles(int face, TSurface* bright, TSurface* color) {
+  MapTextureRules::Color rgb =
+      MapTextureRules::ClassColor(BSP_TextureName[static_cast<size_t>(BSP_FaceTexture[face])]);
+  int64_t first = BSP_FaceFirstMeshVertex[face];
+  for (int t = 0; t < FaceTriangleCount(face); ++t) {
+    int corners[3];
+    for (int c = 0; c < 3; ++c) corners[c] = static_cast<int>(FaceVertex(face, first + 3 * t + c));
+    // A face too large for one surface on its own continues on a new pair.
+    if (CountVertices(bright) + 3 > SURFACE_VERTEX_LIMIT) {
+      bright = CreateSurface(bright_mesh, nullptr);
+      color = CreateSurface(color_mesh, nullptr);
+    }
+    for (int i : corners) WidenBounds(i);
+    for (TSurface* surface : {bright, color}) {
+      int added[3];
+      for (int c = 0; c < 3; ++c) {
+        int i = corners[c];
+        // Engine axes are y-up: (file x, file z, file y).
+        added[c] = AddVertex(surface, BSP_VertexX[i], BSP_VertexZ[i], BSP_VertexY[i], BSP_VertexU[i], BSP_VertexV[i], 0);
+        if (surface == color) VertexColor(surface, added[c], rgb.r, rgb.g, rgb.b, 1.0f);
+        VertexNormal(surface, added[c], BSP_VertexNX[i], BSP_VertexNZ[i], BSP_VertexNY[i]);
+      }
+      AddTriangle(surface, added[0], added[1], added[2]);
+    }
+  }
+}
+
+void TBSP::WidenBounds(int vertex) {
+  float x = BSP_VertexX[vertex], y = BSP_VertexY[vertex], z = BSP_VertexZ[vertex];
+  BSP_MinX = std::min(BSP_MinX, x);
+  BSP_MinY = std::min(BSP_MinY, y);
+  BSP_MinZ = std::min(BSP_MinZ, z);
+  BSP_MaxX = std::max(BSP_MaxX, x);
+  BSP_MaxY = std::max(BSP_MaxY, y);
+  BSP_MaxZ = std::max(BSP_MaxZ, z);
+}
+
+// Sizes from the horizontal bounds, and the offsets that move the middle of the map to the origin.
+void TBSP::PlaceMap() {
+  BSP_X1 = TruncateCoordinate(BSP_MinX);
+  BSP_X2 = TruncateCoordinate(BSP_MaxX);
+  BSP_Y1 = TruncateCoordinate(BSP_MinY);
+  BSP_Y2 = TruncateCoordinate(BSP_MaxY);
+  BSP_MapSizeX = std::abs(BSP_X1) + std::abs(BSP_X2);
+  BSP_MapSizeY = std::abs(BSP_Y1) + std::abs(BSP_Y2);
+  BSP_OffX = BSP_MapSizeX / 2 - BSP_X2;
+  BSP_OffZ = BSP_MapSizeY / 2 - BSP_Y2;
+  PositionEntity(bright_mesh, static_cast<float>(BSP_OffX), 0, static_cast<float>(BSP_OffZ), 0);
+  PositionEntity(color_mesh, static_cast<float>(BSP_OffX), 0, static_cast<float>(BSP_OffZ), 0);
+}
