@@ -61,6 +61,8 @@ void CheckLump(const std::string& path, const BinaryStream& stream, const LumpSh
   int64_t offset = BSP_LumpOffset[shape.lump];
   int64_t length = BSP_LumpLength[shape.lump];
   std::string lump = std::string("the ") + shape.name + " lump";
+  // An empty lump yields no records, wherever its offset points.
+  if (length == 0) return;
   if (offset < 0 || length < 0) {
     throw MapLoadError(path, lump + " has a negative offset or length (offset " +
                                  std::to_string(offset) + ", length " + std::to_string(length) + ")");

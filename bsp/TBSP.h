@@ -72,6 +72,9 @@ public:
   int SplitString(const std::string& text, const std::string& separator);
 
 private:
+  // The surface pairs the assembly fills, sized beforehand.
+  class SurfacePairs;
+
   int ReadLevel(const std::string& path, BinaryStream& stream, int start_time);
   void ReadEntities(BinaryStream& stream);
   void ReadTextures(BinaryStream& stream);
@@ -80,7 +83,7 @@ private:
   void ReadMeshVertices(BinaryStream& stream);
   void ReadFaces(BinaryStream& stream);
   void CheckAssemblyWork(const std::string& path) const;
-  void AddFaceTriangles(int face, TSurface* bright, TSurface* color);
+  void AddFaceTriangles(int face, SurfacePairs& pairs);
   void WidenBounds(int vertex);
   void PlaceMap();
 };

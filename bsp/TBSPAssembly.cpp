@@ -50,14 +50,24 @@ bool FaceEntriesInTable(int face) {
   return entries == 0 || (InTable(first, BSP_MeshVertex) && InTable(first + entries - 1, BSP_MeshVertex));
 }
 
-bool FaceIsReadable(int face) {
-  if (!InTable(BSP_FaceTexture[face], BSP_TextureName) || !FaceEntriesInTable(face)) return false;
+// Whether every mesh-vertex and vertex number the face's triangles use lies inside its table;
+// a face that points outside is left out whole.
+bool FaceVerticesInTables(int face) {
+  if (!FaceEntriesInTable(face)) return false;
   int64_t first = BSP_FaceFirstMeshVertex[face];
   int64_t entries = int64_t{FaceTriangleCount(face)} * 3;
   for (int64_t entry = first; entry < first + entries; ++entry) {
     if (!InTable(FaceVertex(face, entry), BSP_VertexX)) return false;
   }
   return true;
+}
+
+// The face's texture name; a texture number outside the table names nothing, and such a face is
+// left out after its (empty) name has been tested.
+const std::string& FaceTextureName(int face) {
+  static const std::string none;
+  int32_t texture = BSP_FaceTexture[face];
+  return InTable(texture, BSP_TextureName) ? BSP_TextureName[static_cast<size_t>(texture)] : none;
 }
 
 // The model's faces clipped to the face tables, so a broken range cannot run outside them.
@@ -79,57 +89,101 @@ void PrintAssemblyLine(const std::string& label, const std::string& value) {
   Console::PrintLine(PadRight(label, 14, " ") + PadLeft(value, 12, " "));
 }
 
+// What the assembly builds, worked out from the tables before any vertex is added: the faces
+// drawn, in order, and the vertex count of every surface pair, so that each surface is sized
+// once. Pairs are opened only for faces that are drawn and never stay empty (but for the first
+// pair of a map without any face drawn).
+struct AssemblyPlan {
+  std::vector<int> faces;
+  std::vector<int> surface_vertices{0};
+  int exclusions = 0;
+
+  void AddFace(int face) {
+    faces.push_back(face);
+    int vertices = 3 * FaceTriangleCount(face);
+    int current = surface_vertices.back();
+    // A pair past the budget takes no further face, and a face that fits in one surface is
+    // not divided; a face larger than a surface fills the current pair and goes on in new ones.
+    if (current > SURFACE_VERTEX_BUDGET ||
+        (current > 0 && current + vertices > SURFACE_VERTEX_LIMIT && vertices <= SURFACE_VERTEX_LIMIT)) {
+      surface_vertices.push_back(0);
+    }
+    while (vertices > 0) {
+      int room = (SURFACE_VERTEX_LIMIT - surface_vertices.back()) / 3 * 3;
+      if (room == 0) {
+        surface_vertices.push_back(0);
+        continue;
+      }
+      int taken = std::min(vertices, room);
+      surface_vertices.back() += taken;
+      vertices -= taken;
+    }
+  }
+};
+
+// Faces are taken in model order. Each is tested for the exclusion words before anything else
+// is asked of it, so that a face left out for pointing outside the tables still counts its words.
+AssemblyPlan PlanAssembly(int model_count, const std::vector<std::string>& excludes) {
+  AssemblyPlan plan;
+  for (int model = 0; model < model_count; ++model) {
+    auto [first_face, last_face] = ModelFaces(model);
+    for (int face = first_face; face <= last_face; ++face) {
+      if (BSP_FaceType[face] != POLYGON_FACE && BSP_FaceType[face] != MESH_FACE) continue;
+      int excluded = MapTextureRules::ExclusionCount(FaceTextureName(face), excludes);
+      plan.exclusions += excluded;
+      if (excluded > 0 || !InTable(BSP_FaceTexture[face], BSP_TextureName) || !FaceVerticesInTables(face)) continue;
+      plan.AddFace(face);
+    }
+  }
+  return plan;
+}
+
 }  // namespace
+
+// The surface pairs of a plan, each created with room for its planned vertices; a triangle
+// goes to the first pair that is not full yet.
+class TBSP::SurfacePairs {
+public:
+  explicit SurfacePairs(const std::vector<int>& vertices) : planned(vertices) {
+    for (int count : planned) {
+      TSurface* bright = CreateSurface(bright_mesh, nullptr);
+      TSurface* color = CreateSurface(color_mesh, nullptr);
+      for (TSurface* surface : {bright, color}) surface->ReserveSurface(count, count / 3);
+      pairs.emplace_back(bright, color);
+    }
+  }
+
+  // The pair that takes the next triangle, bright_mesh's surface first.
+  std::pair<TSurface*, TSurface*> NextTriangle() {
+    if (CountVertices(pairs[current].first) >= planned[current]) ++current;
+    return pairs[current];
+  }
+
+private:
+  std::vector<int> planned;
+  std::vector<std::pair<TSurface*, TSurface*>> pairs;
+  size_t current = 0;
+};
 
 int TBSP::Q3BSP_AssembleModel() {
   bright_mesh = CreateMesh(nullptr);
   color_mesh = CreateMesh(nullptr);
   EntityFX(bright_mesh, FULL_BRIGHT_NO_CULLING);
   EntityFX(color_mesh, VERTEX_COLORS_NO_CULLING);
-  TSurface* bright = CreateSurface(bright_mesh, nullptr);
-  TSurface* color = CreateSurface(color_mesh, nullptr);
-  int triangles = 0, vertices = 0, exclusions = 0;
+  AssemblyPlan plan = PlanAssembly(BSP_ModelCount, BSP_TextureExcludes);
+  SurfacePairs pairs(plan.surface_vertices);
+  for (int face : plan.faces) AddFaceTriangles(face, pairs);
 
-  for (int model = 0; model < BSP_ModelCount; ++model) {
-    auto [first_face, last_face] = ModelFaces(model);
-    for (int face = first_face; face <= last_face; ++face) {
-      if (BSP_FaceType[face] != POLYGON_FACE && BSP_FaceType[face] != MESH_FACE) continue;
-      if (!FaceIsReadable(face)) continue;
-      int surface_vertices = CountVertices(bright);
-      if (surface_vertices > SURFACE_VERTEX_BUDGET ||
-          surface_vertices + 3 * FaceTriangleCount(face) > SURFACE_VERTEX_LIMIT) {
-        bright = CreateSurface(bright_mesh, nullptr);
-        color = CreateSurface(color_mesh, nullptr);
-      }
-      const std::string& name = BSP_TextureName[static_cast<size_t>(BSP_FaceTexture[face])];
-      int excluded = MapTextureRules::ExclusionCount(name, BSP_TextureExcludes);
-      exclusions += excluded;
-      if (excluded > 0) continue;
-      AddFaceTriangles(face, bright, color);
-    }
-  }
-
+  int triangles = 0, vertices = 0;
   for (int s = 1; s <= CountSurfaces(bright_mesh); ++s) {
-    TSurface* bright_surface = GetSurface(bright_mesh, s);
-    TSurface* color_surface = GetSurface(color_mesh, s);
-    for (int v = 0; v < CountVertices(bright_surface); ++v) {
-      double nx = VertexNX(bright_surface, v), ny = VertexNY(bright_surface, v), nz = VertexNZ(bright_surface, v);
-      double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-      // A normal of length 0 in the file stays (0, 0, 0) instead of becoming not-a-number.
-      double l = length > 0 ? 1.0 / length : 0.0;
-      auto [x, y, z] = std::tuple(static_cast<float>(nx * l), static_cast<float>(ny * l), static_cast<float>(nz * l));
-      VertexNormal(bright_surface, v, x, y, z);
-      VertexNormal(color_surface, v, x, y, z);
-    }
-    triangles += CountTriangles(bright_surface);
-    vertices += CountVertices(bright_surface);
+    triangles += CountTriangles(GetSurface(bright_mesh, s));
+    vertices += CountVertices(GetSurface(bright_mesh, s));
   }
-
   PlaceMap();
   PrintAssemblyLine("Surfaces:", GroupThousands(std::to_string(CountSurfaces(bright_mesh))));
   PrintAssemblyLine("Triangles:", GroupThousands(std::to_string(triangles)));
   PrintAssemblyLine("Vertices:", GroupThousands(std::to_string(vertices)));
-  PrintAssemblyLine("Exclusions:", GroupThousands(std::to_string(exclusions)));
+  PrintAssemblyLine("Exclusions:", GroupThousands(std::to_string(plan.exclusions)));
   PrintAssemblyLine("Dimensions X:", std::to_string(BSP_X1) + "," + std::to_string(BSP_X2));
   PrintAssemblyLine("Dimensions Y:", std::to_string(BSP_Y1) + "," + std::to_string(BSP_Y2));
   return 0;
@@ -164,30 +218,30 @@ void TBSP::CheckAssemblyWork(const std::string& path) const {
   }
 }
 
-void TBSP::AddFaceTriangles(int face, TSurface* bright, TSurface* color) {
-  MapTextureRules::Color rgb =
-      MapTextureRules::ClassColor(BSP_TextureName[static_cast<size_t>(BSP_FaceTexture[face])]);
+// Normals are normalised as each vertex is added, from the same values a pass over the finished
+// surfaces would read back, so the result is the same without a second pass over every vertex.
+void TBSP::AddFaceTriangles(int face, SurfacePairs& pairs) {
+  MapTextureRules::Color rgb = MapTextureRules::ClassColor(FaceTextureName(face));
   int64_t first = BSP_FaceFirstMeshVertex[face];
   for (int t = 0; t < FaceTriangleCount(face); ++t) {
-    int corners[3];
-    for (int c = 0; c < 3; ++c) corners[c] = static_cast<int>(FaceVertex(face, first + 3 * t + c));
-    // A face too large for one surface on its own continues on a new pair.
-    if (CountVertices(bright) + 3 > SURFACE_VERTEX_LIMIT) {
-      bright = CreateSurface(bright_mesh, nullptr);
-      color = CreateSurface(color_mesh, nullptr);
-    }
-    for (int i : corners) WidenBounds(i);
-    for (TSurface* surface : {bright, color}) {
-      int added[3];
-      for (int c = 0; c < 3; ++c) {
-        int i = corners[c];
-        // Engine axes are y-up: (file x, file z, file y).
-        added[c] = AddVertex(surface, BSP_VertexX[i], BSP_VertexZ[i], BSP_VertexY[i], BSP_VertexU[i], BSP_VertexV[i], 0);
-        if (surface == color) VertexColor(surface, added[c], rgb.r, rgb.g, rgb.b, 1.0f);
-        VertexNormal(surface, added[c], BSP_VertexNX[i], BSP_VertexNZ[i], BSP_VertexNY[i]);
+    auto [bright, color] = pairs.NextTriangle();
+    int added[3];
+    for (int c = 0; c < 3; ++c) {
+      auto i = static_cast<size_t>(FaceVertex(face, first + 3 * t + c));
+      WidenBounds(static_cast<int>(i));
+      double nx = BSP_VertexNX[i], ny = BSP_VertexNZ[i], nz = BSP_VertexNY[i];
+      double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+      // A normal of length 0 in the file stays (0, 0, 0) instead of becoming not-a-number.
+      double l = length > 0 ? 1.0 / length : 0.0;
+      auto [x, y, z] = std::tuple(static_cast<float>(nx * l), static_cast<float>(ny * l), static_cast<float>(nz * l));
+      // Engine axes are y-up: (file x, file z, file y).
+      for (TSurface* surface : {bright, color}) {
+        added[c] = surface->AddVertex(BSP_VertexX[i], BSP_VertexZ[i], BSP_VertexY[i], BSP_VertexU[i], BSP_VertexV[i], 0);
+        surface->VertexNormal(added[c], x, y, z);
       }
-      AddTriangle(surface, added[0], added[1], added[2]);
+      color->VertexColor(added[c], static_cast<float>(rgb.r), static_cast<float>(rgb.g), static_cast<float>(rgb.b), 1.0f);
     }
+    for (TSurface* surface : {bright, color}) surface->AddTriangle(added[0], added[1], added[2]);
   }
 }
 

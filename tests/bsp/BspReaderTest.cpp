@@ -252,3 +252,17 @@ TEST(BspReader, IgnoresLumpsItDoesNotRead) {
   EXPECT_EQ(run.error, "");
   EXPECT_EQ(run.map->BSP_FaceCount, 2);
 }
+
+TEST(BspReader, AnEmptyLumpYieldsNoRecordsWhereverItsOffsetPoints) {
+  const int32_t offsets[] = {-8, 0x7fffff00};
+  for (int32_t offset : offsets) {
+    auto file = SmallLevel().Write();
+    BspWriter::SetDirectoryEntry(file, BspWriter::MODELS, offset, 0);
+    BspWriter::SetDirectoryEntry(file, BspWriter::ENTITIES, offset, 0);
+    MapRun run = MapRun::Load(file);
+    ASSERT_EQ(run.error, "") << offset;
+    EXPECT_EQ(run.map->BSP_ModelCount, 0);
+    EXPECT_EQ(run.map->BSP_EntityCount, 0);
+    EXPECT_EQ(run.map->BSP_FaceCount, 2);
+  }
+}

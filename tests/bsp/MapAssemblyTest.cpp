@@ -181,6 +181,55 @@ TEST(MapAssembly, NeverLetsASurfaceOutgrowSixteenBitIndices) {
   EXPECT_EQ(CountVertices(GetSurface(bright_mesh, 2)), 3000);
 }
 
+std::vector<int> SurfaceVertexCounts(TMesh* mesh) {
+  std::vector<int> counts;
+  for (int s = 1; s <= CountSurfaces(mesh); ++s) counts.push_back(CountVertices(GetSurface(mesh, s)));
+  return counts;
+}
+
+// Surface pairs are opened only for faces that are drawn, a face larger than a surface goes on
+// in the pair it started, and no pair stays empty.
+TEST(MapAssembly, OpensSurfacePairsOnlyForDrawnFacesAndLeavesNoneEmpty) {
+  std::vector<std::array<float, 3>> corners = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  auto face_of = [](int triangles) {
+    std::vector<int32_t> entries;
+    for (int t = 0; t < triangles; ++t) entries.insert(entries.end(), {0, 1, 2});
+    return entries;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, int>> faces;  // texture, triangles
+    std::vector<int> surfaces;
+  } cases[] = {
+      // An excluded last face past the budget opened a pair that stayed empty.
+      {"excluded face past the budget", {{0, 21667}, {1, 1}}, {65001}},
+      // A first face larger than a surface left the first pair empty.
+      {"very large first face", {{0, 22000}}, {65535, 465}},
+      // The pair opened in the middle of a face was not handed back, so the next face opened
+      // another one.
+      {"face after a divided face", {{0, 1}, {0, 22000}, {0, 1}}, {65535, 471}},
+  };
+  for (const auto& c : cases) {
+    Level level;
+    for (auto [texture, triangles] : c.faces) level.AddFace(1, texture, corners, face_of(triangles));
+    MapRun run = level.Load();
+    ASSERT_EQ(run.error, "") << c.name;
+    EXPECT_EQ(SurfaceVertexCounts(bright_mesh), c.surfaces) << c.name;
+    EXPECT_EQ(SurfaceVertexCounts(color_mesh), c.surfaces) << c.name;
+  }
+}
+
+TEST(MapAssembly, AFaceOutsideTheTablesStillCountsItsExclusionWords) {
+  Level level;
+  level.AddTriangleFace(1, 0, 0, 0);  // sky, skies
+  level.writer.faces[0].first_vertex = 262140;
+  level.AddTriangleFace(0, 1, 1, 1);
+  MapRun run = level.Load();
+  ASSERT_EQ(run.error, "");
+  EXPECT_EQ(AssemblyLines(run)[3], "Exclusions:              2");
+  EXPECT_EQ(bright_mesh->CountTriangles(), 1);
+}
+
 TEST(MapAssembly, SkipsFacesThatPointOutsideTheTables) {
   Level level;
   level.AddTriangleFace(0, 0, 0, 0);
