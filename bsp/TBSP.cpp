@@ -204,7 +204,7 @@ void TBSP::ReadVertices(BinaryStream& stream) {
   // for the same cache sets on every store.
   constexpr int BLOCK = 256;
   const struct {
-    std::vector<float>& table;
+    MapTable<float>& table;
     int offset;
   } float_fields[] = {
       {BSP_VertexX, 0},       {BSP_VertexY, 4},       {BSP_VertexZ, 8},  {BSP_VertexU, 12},
@@ -212,7 +212,7 @@ void TBSP::ReadVertices(BinaryStream& stream) {
       {BSP_VertexNX, 28},     {BSP_VertexNY, 32},     {BSP_VertexNZ, 36},
   };
   const struct {
-    std::vector<int32_t>& table;
+    MapTable<int32_t>& table;
     int offset;
   } colour_fields[] = {{BSP_VertexRed, 40}, {BSP_VertexGreen, 41}, {BSP_VertexBlue, 42}};
 

@@ -25,8 +25,8 @@ constexpr int SURFACE_VERTEX_LIMIT = 65536;
 constexpr int FULL_BRIGHT_NO_CULLING = 1 | 16;
 constexpr int VERTEX_COLORS_NO_CULLING = 2 | 16;
 
-template <typename T>
-bool InTable(int64_t index, const std::vector<T>& table) {
+template <typename Table>
+bool InTable(int64_t index, const Table& table) {
   return index >= 0 && index < static_cast<int64_t>(table.size());
 }
 

@@ -2,6 +2,7 @@
 // the texture names and the assembly of the map meshes.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "bsp/MapMeshes.h"
@@ -34,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   AllocateMapTables();
   TBSP map;
   map.BSP_TextureExcludes = {"sky", "common", "skies", "haze", "siwa_water", "sun"};
-  BinaryStream stream(std::vector<std::uint8_t>(data, data + size));
+  auto bytes = ByteBlock::Allocate(size);
+  if (size > 0) std::memcpy(bytes->MutableData(), data, size);
+  BinaryStream stream(std::move(bytes));
   try {
     map.LoadBSP("input.bsp", stream);
   } catch (const MapLoadError&) {
