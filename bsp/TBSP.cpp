@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "bsp/MapArchive.h"
 #include "bsp/MapLoadError.h"
 #include "bsp/MapTables.h"
 #include "bsp/ReportFormat.h"
@@ -89,9 +90,8 @@ int RecordCount(Lump lump, int record_size) {
 int TBSP::LoadBSP(const std::string& path) {
   int start_time = Clock::Millisecs();
   Console::PrintLine("Parsing " + path);
-  std::string error;
-  auto stream = BinaryStream::OpenFile(path, error);
-  if (!stream) throw MapLoadError(path, error);
+  // The time of reading an archive's entry counts towards the load.
+  auto stream = MapArchive::OpenLevel(path);
   return ReadLevel(path, *stream, start_time);
 }
 
@@ -103,6 +103,10 @@ int TBSP::LoadBSP(const std::string& name, BinaryStream& stream) {
 
 int TBSP::ReadLevel(const std::string& path, BinaryStream& stream, int start_time) {
   BSP_CalcTime = start_time;
+  if (stream.Size() > BSP_MAX_FILE_SIZE) {
+    throw MapLoadError(path, "is " + std::to_string(stream.Size()) + " bytes, more than the " +
+                                 std::to_string(BSP_MAX_FILE_SIZE) + " a level may have");
+  }
   if (stream.Size() < HEADER_SIZE) {
     throw MapLoadError(path, "too short for a BSP header (" + std::to_string(stream.Size()) +
                                  " bytes, the header needs " + std::to_string(HEADER_SIZE) + ")");

@@ -24,6 +24,9 @@ public:
   static constexpr int BSP_MAX_VERTS = 262140;
   static constexpr int BSP_MAX_FACES = 262140;
   static constexpr int BSP_MAX_MODELS = 4092;
+  // Bytes of a level file, or of an entry of an archive, which is inflated into memory whole.
+  // The lumps the loader reads take at most 43 MB; the rest allows for lumps it skips.
+  static constexpr int64_t BSP_MAX_FILE_SIZE = int64_t{256} << 20;
   // Bytes of entity text read; the games themselves refuse a quarter of this.
   static constexpr int BSP_MAX_ENTITY_TEXT = 1 << 20;
   // Work the assembly takes on: faces visited through the models' ranges, and triangles of
@@ -53,6 +56,7 @@ public:
 
   virtual ~TBSP() = default;
 
+  // Loads a level file, or the level ENTRY of an archive named as ARCHIVE.pk3:ENTRY.
   int LoadBSP(const std::string& path);
   // Loads a level held in memory; `name` stands for its file in the report and in errors.
   int LoadBSP(const std::string& name, BinaryStream& stream);
