@@ -47,9 +47,12 @@ bool MapArchive::SplitEntryPath(const std::string& path, std::string& archive, s
 }
 
 std::vector<std::string> MapArchive::Levels(const std::string& archive) {
-  auto opened = OpenArchive(archive);
+  return Levels(*OpenArchive(archive));
+}
+
+std::vector<std::string> MapArchive::Levels(const ZipArchive& archive) {
   std::vector<std::string> levels;
-  for (const auto& name : opened->EntryNames()) {
+  for (const auto& name : archive.EntryNames()) {
     if (IsLevelEntry(name)) levels.push_back(name);
   }
   return levels;

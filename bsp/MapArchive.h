@@ -5,6 +5,7 @@
 #include <vector>
 
 class BinaryStream;
+class ZipArchive;
 
 // Levels inside .pk3 archives, the zip files in which the games ship their levels. A level in an
 // archive is named ARCHIVE.pk3:maps/NAME.bsp, and the loader opens such a name as it opens a
@@ -18,6 +19,7 @@ public:
   static bool SplitEntryPath(const std::string& path, std::string& archive, std::string& entry);
   // The levels an archive holds: its .bsp entries directly under maps/, in archive order.
   static std::vector<std::string> Levels(const std::string& archive);
+  static std::vector<std::string> Levels(const ZipArchive& archive);
   // The level the viewer opens in an archive: maps/goldrush.bsp when it is there, otherwise the
   // only level; empty when there are several or none.
   static std::string ChooseLevel(const std::vector<std::string>& levels);

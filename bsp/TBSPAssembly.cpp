@@ -70,10 +70,11 @@ const std::string& FaceTextureName(int face) {
   return InTable(texture, BSP_TextureName) ? BSP_TextureName[static_cast<size_t>(texture)] : none;
 }
 
-// The model's faces clipped to the face tables, so a broken range cannot run outside them.
-std::pair<int, int> ModelFaces(int model) {
+// The model's faces clipped to the faces the file holds, so a broken range cannot run outside
+// the tables, nor into entries that no face of the level filled.
+std::pair<int, int> ModelFaces(int model, int face_count) {
   int first = std::max(BSP_ModelFirstFace[model], 0);
-  int last = std::min(BSP_ModelLastFace[model], static_cast<int32_t>(BSP_FaceType.size()) - 1);
+  int last = std::min(BSP_ModelLastFace[model], face_count - 1);
   return {first, last};
 }
 
@@ -123,10 +124,10 @@ struct AssemblyPlan {
 
 // Faces are taken in model order. Each is tested for the exclusion words before anything else
 // is asked of it, so that a face left out for pointing outside the tables still counts its words.
-AssemblyPlan PlanAssembly(int model_count, const std::vector<std::string>& excludes) {
+AssemblyPlan PlanAssembly(int model_count, int face_count, const std::vector<std::string>& excludes) {
   AssemblyPlan plan;
   for (int model = 0; model < model_count; ++model) {
-    auto [first_face, last_face] = ModelFaces(model);
+    auto [first_face, last_face] = ModelFaces(model, face_count);
     for (int face = first_face; face <= last_face; ++face) {
       if (BSP_FaceType[face] != POLYGON_FACE && BSP_FaceType[face] != MESH_FACE) continue;
       int excluded = MapTextureRules::ExclusionCount(FaceTextureName(face), excludes);
@@ -170,7 +171,7 @@ int TBSP::Q3BSP_AssembleModel() {
   color_mesh = CreateMesh(nullptr);
   EntityFX(bright_mesh, FULL_BRIGHT_NO_CULLING);
   EntityFX(color_mesh, VERTEX_COLORS_NO_CULLING);
-  AssemblyPlan plan = PlanAssembly(BSP_ModelCount, BSP_TextureExcludes);
+  AssemblyPlan plan = PlanAssembly(BSP_ModelCount, BSP_FaceCount, BSP_TextureExcludes);
   SurfacePairs pairs(plan.surface_vertices);
   for (int face : plan.faces) AddFaceTriangles(face, pairs);
 
@@ -192,8 +193,9 @@ int TBSP::Q3BSP_AssembleModel() {
 void TBSP::CheckAssemblyWork(const std::string& path) const {
   // Triangles of the faces before each face number, so that a model's share is one difference.
   // A face whose mesh-vertex range leaves the table is skipped at once and costs nothing.
-  std::vector<int64_t> triangles_before(BSP_FaceType.size() + 1, 0);
-  for (size_t face = 0; face < BSP_FaceType.size(); ++face) {
+  auto face_count = static_cast<size_t>(BSP_FaceCount);
+  std::vector<int64_t> triangles_before(face_count + 1, 0);
+  for (size_t face = 0; face < face_count; ++face) {
     int f = static_cast<int>(face);
     bool assembled = (BSP_FaceType[face] == POLYGON_FACE || BSP_FaceType[face] == MESH_FACE) &&
                      FaceEntriesInTable(f);
@@ -201,7 +203,7 @@ void TBSP::CheckAssemblyWork(const std::string& path) const {
   }
   int64_t visits = 0, triangles = 0;
   for (int model = 0; model < BSP_ModelCount; ++model) {
-    auto [first, last] = ModelFaces(model);
+    auto [first, last] = ModelFaces(model, BSP_FaceCount);
     if (last < first) continue;
     visits += last - first + 1;
     triangles += triangles_before[static_cast<size_t>(last + 1)] - triangles_before[static_cast<size_t>(first)];

@@ -291,19 +291,22 @@ TEST(MapAssembly, RefusesLevelsThatMultiplySharedRanges) {
       << run.error;
   EXPECT_EQ(bright_mesh, nullptr);
 
-  // Every model spans the whole face table (262,141 faces); four such models are still taken.
+  // Every model spans all 300 faces of the file (and far past them, where no face is): 3495 such
+  // models are still taken, one more makes more visits than the bound.
   auto with_models = [](int count) {
     Level level;
     level.AddTriangleFace(0, 0, 0, 0);
+    level.writer.faces.resize(300, level.writer.faces[0]);
+    for (size_t f = 1; f < level.writer.faces.size(); ++f) level.writer.faces[f].type = 2;
     BspWriter::Model everything;
     everything.face_count = 2000000000;
     level.writer.models.assign(static_cast<size_t>(count), everything);
     return MapRun::Load(level.writer.Write());
   };
-  run = with_models(4);
+  run = with_models(3495);
   EXPECT_EQ(run.error, "");
-  EXPECT_EQ(bright_mesh->CountTriangles(), 4);
-  run = with_models(5);
-  EXPECT_NE(run.error.find("the models refer to 1310705 faces, more than the 1048564"), std::string::npos)
+  EXPECT_EQ(bright_mesh->CountTriangles(), 3495);
+  run = with_models(3496);
+  EXPECT_NE(run.error.find("the models refer to 1048800 faces, more than the 1048564"), std::string::npos)
       << run.error;
 }
