@@ -7,7 +7,9 @@
 // Each row gives the median of the samples and the peak resident memory of the process.
 // The levels are the generated large level and the demo level.
 //
-//   ColdStart [SAMPLES]     (first-frame rows need a display; without one they are skipped)
+//   ColdStart [SAMPLES [EARLIER_VIEWER]]
+// First-frame rows need a display; without one they are skipped. An earlier build of the viewer,
+// when given, is measured beside this one, for before-and-after figures from the same run.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -125,7 +127,12 @@ int main(int argc, char** argv) {
 
   std::printf("Fresh processes, median of %d; time from the start of the process to the line named\n", samples);
   std::printf("  %-40s %12s %12s %11s\n", "", "to the line", "Map built in", "peak memory");
+  const std::string earlier = argc > 2 ? argv[2] : "";
   for (const auto& level : levels) {
+    if (!earlier.empty()) {
+      PrintRow(std::string("earlier viewer --info, ") + level.name + " level",
+               Measure({earlier, "--info", level.path}, "Map built in ", samples));
+    }
     Summary viewer = Measure({TARVIK_VIEWER_PATH, "--info", level.path}, "Map built in ", samples);
     Summary baseline = Measure({LOAD_BASELINE_PATH, level.path}, "Map built in ", samples);
     PrintRow(std::string("viewer --info, ") + level.name + " level", viewer);
@@ -139,6 +146,10 @@ int main(int argc, char** argv) {
     Summary window = Measure({WINDOW_BASELINE_PATH}, "First frame shown", samples);
     PrintRow("WindowBaseline, one frame", window);
     for (const auto& level : levels) {
+      if (!earlier.empty()) {
+        PrintRow(std::string("earlier viewer, first frame, ") + level.name + " level",
+                 Measure({earlier, "--frames", "1", "--bench", level.path}, "First frame shown", samples));
+      }
       Summary viewer =
           Measure({TARVIK_VIEWER_PATH, "--frames", "1", "--bench", level.path}, "First frame shown", samples);
       PrintRow(std::string("viewer, first frame, ") + level.name + " level", viewer);
