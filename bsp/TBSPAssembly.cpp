@@ -92,7 +92,7 @@ void PrintAssemblyLine(const std::string& label, const std::string& value) {
 
 // What the assembly builds, worked out from the tables before any vertex is added: the faces
 // drawn, in order, and the vertex count of every surface pair, so that each surface is sized
-// once. Pairs are opened only for faces that are drawn and never stay empty (but for the first
+// once. Pairs are opened only for faces that are drawn and never stay empty, except the first
 // pair of a map without any face drawn).
 struct AssemblyPlan {
   std::vector<int> faces;
