@@ -141,29 +141,29 @@ AssemblyPlan PlanAssembly(int model_count, int face_count, const std::vector<std
 
 }  // namespace
 
-// The surface pairs of a plan, each created with room for its planned vertices; a triangle
+// The surface pairs of a plan, each created with room for its planned vertices when the
+// previous one is full, so that its arrays are zeroed just before they are filled; a triangle
 // goes to the first pair that is not full yet.
 class TBSP::SurfacePairs {
 public:
-  explicit SurfacePairs(const std::vector<int>& vertices) : planned(vertices) {
-    for (int count : planned) {
-      TSurface* bright = CreateSurface(bright_mesh, nullptr);
-      TSurface* color = CreateSurface(color_mesh, nullptr);
-      for (TSurface* surface : {bright, color}) surface->ReserveSurface(count, count / 3);
-      pairs.emplace_back(bright, color);
-    }
-  }
+  explicit SurfacePairs(const std::vector<int>& vertices) : planned(vertices) { Open(); }
 
   // The pair that takes the next triangle, bright_mesh's surface first.
   std::pair<TSurface*, TSurface*> NextTriangle() {
-    if (CountVertices(pairs[current].first) >= planned[current]) ++current;
-    return pairs[current];
+    if (CountVertices(current.first) >= planned[opened - 1]) Open();
+    return current;
   }
 
 private:
+  void Open() {
+    current = {CreateSurface(bright_mesh, nullptr), CreateSurface(color_mesh, nullptr)};
+    int count = planned[opened++];
+    for (TSurface* surface : {current.first, current.second}) surface->ReserveSurface(count, count / 3);
+  }
+
   std::vector<int> planned;
-  std::vector<std::pair<TSurface*, TSurface*>> pairs;
-  size_t current = 0;
+  std::pair<TSurface*, TSurface*> current;
+  size_t opened = 0;
 };
 
 int TBSP::Q3BSP_AssembleModel() {
