@@ -6,6 +6,7 @@
 #include "bsp/TBSPTexture.h"
 #include "bsp/TBSPentity.h"
 #include "tests/support/MapRun.h"
+#include "tests/support/TempDir.h"
 #include "tools/bspgen/BspWriter.h"
 
 namespace {
@@ -198,6 +199,14 @@ protected:
 TEST_F(BspReaderRejects, AMissingFile) {
   MapRun run = MapRun::LoadFile("/nonexistent/maps/goldrush.bsp");
   EXPECT_EQ(run.error, "/nonexistent/maps/goldrush.bsp: file not found");
+}
+
+TEST_F(BspReaderRejects, AFileLargerThanALevelMayBe) {
+  TempDir dir;
+  std::string path = dir.Write("huge.bsp", SmallLevel().Write());
+  std::filesystem::resize_file(path, (uint64_t{256} << 20) + 1);  // sparse: nothing is written
+  MapRun run = MapRun::LoadFile(path);
+  EXPECT_EQ(run.error, path + ": is 268435457 bytes, more than the 268435456 a level may have");
 }
 
 TEST_F(BspReaderRejects, ATruncatedHeader) {
