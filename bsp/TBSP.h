@@ -25,7 +25,7 @@ public:
   static constexpr int BSP_MAX_FACES = 262140;
   static constexpr int BSP_MAX_MODELS = 4092;
   // Bytes of a level file, or of an entry of an archive, which is inflated into memory whole.
-  // The lumps the loader reads take at most 43 MB; the rest allows for lumps it skips.
+  // The lumps the loader reads take at most 41 MB; the rest allows for lumps it skips.
   static constexpr int64_t BSP_MAX_FILE_SIZE = int64_t{256} << 20;
   // Bytes of entity text read; the games themselves refuse a quarter of this.
   static constexpr int BSP_MAX_ENTITY_TEXT = 1 << 20;
