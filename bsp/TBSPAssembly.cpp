@@ -100,8 +100,9 @@ struct AssemblyPlan {
   int exclusions = 0;
 
   void AddFace(int face) {
-    faces.push_back(face);
     int vertices = 3 * FaceTriangleCount(face);
+    if (vertices == 0) return;  // nothing to draw, so no pair to open
+    faces.push_back(face);
     int current = surface_vertices.back();
     // A pair past the budget takes no further face, and a face that fits in one surface is
     // not divided; a face larger than a surface fills the current pair and goes on in new ones.

@@ -203,6 +203,7 @@ TEST(MapAssembly, OpensSurfacePairsOnlyForDrawnFacesAndLeavesNoneEmpty) {
   } cases[] = {
       // An excluded last face past the budget opened a pair that stayed empty.
       {"excluded face past the budget", {{0, 21667}, {1, 1}}, {65001}},
+      {"face without triangles past the budget", {{0, 21667}, {0, 0}}, {65001}},
       // A first face larger than a surface left the first pair empty.
       {"very large first face", {{0, 22000}}, {65535, 465}},
       // The pair opened in the middle of a face was not handed back, so the next face opened
