@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/ReportFormat.h"
+#include "bsp/ReportFormat.h"
 #include "engine/api/tarvik.h"
 
 namespace {

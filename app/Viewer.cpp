@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/EntityMarkers.h"
-#include "app/MapMeshes.h"
+#include "bsp/MapMeshes.h"
 #include "bsp/TBSP.h"
 #include "engine/api/tarvik.h"
 #include "engine/render/FrameCapture.h"
@@ -94,6 +94,11 @@ void Viewer::Tick() {
   TGlobal::graphics_window->Flip();
   // The frame's time leaves out writing the screenshot.
   frame_ms.push_back((drawn - start + Clock::Seconds() - flip_start) * 1000.0);
+  // The moment a user first sees the level, for timing the start from outside the process.
+  if (options.bench && frames_drawn == 1) {
+    std::puts("First frame shown");
+    std::fflush(stdout);
+  }
 }
 
 void Viewer::SaveScreenshot() {

@@ -74,6 +74,8 @@ bool ViewerOptions::Parse(const std::vector<std::string>& arguments, std::string
 std::string ViewerOptions::Usage() {
   return "Usage: tarvik-viewer [options] [MAP]\n"
          "Shows a Quake 3 or RTCW/ET level (BSP version 46 or 47), by default maps/goldrush.bsp.\n"
+         "MAP is a .bsp file, a .pk3 archive (its maps/goldrush.bsp, else its only level under\n"
+         "maps/) or a level inside an archive named as ARCHIVE.pk3:maps/NAME.bsp.\n"
          "\n"
          "Options:\n"
          "  --info             load the map, print the loading report and exit without a window\n"

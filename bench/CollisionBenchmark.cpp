@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/MapMeshes.h"
-#include "app/MapTables.h"
+#include "bsp/MapMeshes.h"
+#include "bsp/MapTables.h"
 #include "bsp/TBSP.h"
 #include "engine/api/tarvik.h"
 #include "engine/collision/CollisionTree.h"

@@ -5,9 +5,9 @@
 //   example_walking [LEVEL.bsp]     (the demo level that `bspgen demo` writes, by default)
 #include <cstdio>
 
-#include "app/MapMeshes.h"
-#include "app/MapTables.h"
 #include "bsp/MapLoadError.h"
+#include "bsp/MapMeshes.h"
+#include "bsp/MapTables.h"
 #include "bsp/TBSP.h"
 #include "engine/api/tarvik.h"
 #include "examples/support/ExampleRun.h"

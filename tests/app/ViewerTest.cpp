@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "app/MapMeshes.h"
-#include "app/MapTables.h"
+#include "bsp/MapMeshes.h"
+#include "bsp/MapTables.h"
 #include "app/Viewer.h"
 #include "bsp/TBSP.h"
 #include "engine/api/tarvik.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "app/MapMeshes.h"
+#include "bsp/MapMeshes.h"
 #include "engine/collision/CollisionTree.h"
 #include "engine/collision/SweepTest.h"
 #include "tests/engine/collision/CollisionTestSupport.h"
