@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/EntityMarkers.h"
-#include "app/MapMeshes.h"
+#include "bsp/MapMeshes.h"
 #include "bsp/TBSP.h"
 #include "engine/api/tarvik.h"
 #include "engine/render/FrameCapture.h"
@@ -33,7 +33,8 @@ double Percentile(std::vector<double> values, double fraction) {
 }  // namespace
 
 Viewer::Viewer(const ViewerOptions& options)
-    : options(options), events(input), render_mode(options.mode), zoom_preset(options.zoom) {}
+    : options(options), events(input), render_mode(options.mode), zoom_preset(options.zoom),
+      overlay_shown(options.overlay) {}
 
 bool Viewer::Open() {
   Graphics3D(WINDOW_WIDTH, WINDOW_HEIGHT, 32, 2, FRAME_RATE, -1);
@@ -53,6 +54,14 @@ void Viewer::SetUpScene(const TBSP& map) {
   RotateEntity(light, 45, 45, 45, 0);
   AmbientLight(80, 96, 128);
   markers = EntityMarkers::CreateEntityMarkers(map);
+
+  overlay_facts.map_path = options.map_path;
+  overlay_facts.version = TBSP::VersionName(map.BSP_Version);
+  overlay_facts.version_number = map.BSP_Version;
+  overlay_facts.entities = map.BSP_EntityCount;
+  for (int surface = 1; surface <= CountSurfaces(color_mesh); ++surface) {
+    overlay_facts.triangles += CountTriangles(GetSurface(color_mesh, surface));
+  }
 }
 
 void Viewer::Run() {
@@ -77,6 +86,7 @@ void Viewer::Tick() {
     case 1: DrawWireframe(); break;
     default: DrawTranslucent(); break;
   }
+  if (overlay_shown) DrawOverlay();
   ++frames_drawn;
   double drawn = Clock::Seconds();
   if (options.frames > 0 && frames_drawn >= options.frames) SaveScreenshot();
@@ -84,6 +94,11 @@ void Viewer::Tick() {
   TGlobal::graphics_window->Flip();
   // The frame's time leaves out writing the screenshot.
   frame_ms.push_back((drawn - start + Clock::Seconds() - flip_start) * 1000.0);
+  // The moment a user first sees the level, for timing the start from outside the process.
+  if (options.bench && frames_drawn == 1) {
+    std::puts("First frame shown");
+    std::fflush(stdout);
+  }
 }
 
 void Viewer::SaveScreenshot() {
@@ -99,6 +114,7 @@ void Viewer::ReadTickInput() {
   // One step per tick, however many presses came in since the last one.
   if (input.MouseHit(RIGHT_BUTTON)) render_mode = (render_mode + 1) % 3;
   if (input.KeyHit(KEY_SPACE)) auto_rotate = !auto_rotate;
+  if (input.KeyHit(InfoOverlay::KEY_I)) overlay_shown = !overlay_shown;
   for (int digit = 1; digit <= 9; ++digit) {
     if (input.KeyHit(KEY_1 + digit - 1)) zoom_preset = static_cast<float>(digit);
   }
@@ -158,6 +174,19 @@ void Viewer::DrawTranslucent() {
   Wireframe(1);
   RenderWorld();
   CameraClsMode(camera, 1, 1);
+}
+
+void Viewer::DrawOverlay() {
+  InfoOverlay::Facts facts = overlay_facts;
+  facts.render_mode = render_mode;
+  facts.zoom = zoom_preset;
+  // The time of the frames before this one, eased so that it can be read.
+  if (!frame_ms.empty()) {
+    const auto last = static_cast<float>(frame_ms.back());
+    shown_frame_ms = shown_frame_ms < 0 ? last : UpdateValue(shown_frame_ms, last, 0.1f);
+    facts.frame_ms = shown_frame_ms;
+  }
+  InfoOverlay::Draw(InfoOverlay::Lines(facts));
 }
 
 void Viewer::EndRun() {

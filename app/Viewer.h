@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/InfoOverlay.h"
 #include "app/ViewerOptions.h"
 #include "platform/EventQueue.h"
 #include "platform/Input.h"
@@ -35,6 +36,7 @@ public:
 
   int RenderMode() const { return render_mode; }
   float ZoomPreset() const { return zoom_preset; }
+  bool OverlayShown() const { return overlay_shown; }
   TCamera* Camera() const { return camera; }
   const std::vector<TMesh*>& Markers() const { return markers; }
 
@@ -46,6 +48,7 @@ private:
   void DrawSolid();
   void DrawWireframe();
   void DrawTranslucent();
+  void DrawOverlay();
   void SaveScreenshot();
   void EndRun();
 
@@ -62,6 +65,9 @@ private:
   float angle_b = 0;
   float orbit_height = 0;
   int turn_factor = 1;
+  bool overlay_shown;
+  InfoOverlay::Facts overlay_facts;  // the level's part, filled once it is loaded
+  float shown_frame_ms = -1.0f;
 
   // Map sizes for the orbit; a size of 0 counts as 1 so that the orbit stays finite.
   float map_size_x = 1;

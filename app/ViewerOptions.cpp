@@ -35,6 +35,8 @@ bool ViewerOptions::Parse(const std::vector<std::string>& arguments, std::string
       info = true;
     } else if (argument == "--bench") {
       bench = true;
+    } else if (argument == "--overlay") {
+      overlay = true;
     } else if (argument == "--frames") {
       if (!value(text)) return false;
       if (!ParseNumber(text, 1, 1 << 30, frames)) {
@@ -72,6 +74,8 @@ bool ViewerOptions::Parse(const std::vector<std::string>& arguments, std::string
 std::string ViewerOptions::Usage() {
   return "Usage: tarvik-viewer [options] [MAP]\n"
          "Shows a Quake 3 or RTCW/ET level (BSP version 46 or 47), by default maps/goldrush.bsp.\n"
+         "MAP is a .bsp file, a .pk3 archive (its maps/goldrush.bsp, else its only level under\n"
+         "maps/) or a level inside an archive named as ARCHIVE.pk3:maps/NAME.bsp.\n"
          "\n"
          "Options:\n"
          "  --info             load the map, print the loading report and exit without a window\n"
@@ -81,8 +85,10 @@ std::string ViewerOptions::Usage() {
          "  --zoom Z           start at zoom preset Z, 1 to 9 (default 1)\n"
          "  --bench            after the run, print the frame count and the median and 90th\n"
          "                     percentile render time of a frame\n"
+         "  --overlay          start with the information overlay shown (key I toggles it)\n"
          "  --help             show this text\n"
          "\n"
          "In the window: right mouse button cycles the render modes, left button speeds the orbit,\n"
-         "Space toggles auto-rotation, keys 1 to 9 pick the zoom, Escape quits.\n";
+         "Space toggles auto-rotation, keys 1 to 9 pick the zoom, I shows or hides the information\n"
+         "overlay, Escape quits.\n";
 }

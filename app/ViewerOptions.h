@@ -15,6 +15,7 @@ public:
   int mode = 2;            // render mode at start: 0 solid, 1 wireframe, 2 translucent with wires
   float zoom = 1.0f;       // zoom preset at start, 1 to 9
   bool bench = false;      // print frame count and render times after the run
+  bool overlay = false;    // start with the information overlay shown (key I toggles it)
 
   // Reads the arguments after the program name. Returns false and says why in `error` when
   // an argument is not understood.

@@ -2,9 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "app/MapTables.h"
+#include "bsp/MapTables.h"
 #include "app/Viewer.h"
 #include "app/ViewerOptions.h"
+#include "bsp/MapArchive.h"
 #include "bsp/MapLoadError.h"
 #include "bsp/TBSP.h"
 
@@ -26,6 +27,32 @@ TBSP* LoadMap(const std::string& path) {
   return map;
 }
 
+// A .pk3 archive named alone stands for the level it holds (see MapArchive::ChooseLevel);
+// `path` becomes ARCHIVE.pk3:ENTRY. When the archive holds several levels and none is the
+// default, their names go to standard output, one a line, and the result is false, as it is
+// for an archive without levels or one that cannot be read.
+bool ChooseArchiveLevel(std::string& path) {
+  if (!MapArchive::IsArchive(path)) return true;
+  std::vector<std::string> levels;
+  try {
+    levels = MapArchive::Levels(path);
+  } catch (const MapLoadError& failure) {
+    std::fprintf(stderr, "tarvik-viewer: %s\n", failure.what());
+    return false;
+  }
+  std::string level = MapArchive::ChooseLevel(levels);
+  if (level.empty()) {
+    for (const auto& name : levels) std::puts(name.c_str());
+    std::fflush(stdout);
+    std::fprintf(stderr, "tarvik-viewer: %s: %s\n", path.c_str(),
+                 levels.empty() ? "holds no level (no .bsp file under maps/)"
+                                : "holds several levels; name one as ARCHIVE.pk3:maps/NAME.bsp");
+    return false;
+  }
+  path += ":" + level;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,8 +67,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  std::string map_path = options.map_path;
+  if (!ChooseArchiveLevel(map_path)) return 1;
   AllocateMapTables();
-  if (options.info) return LoadMap(options.map_path) ? 0 : 1;
+  if (options.info) return LoadMap(map_path) ? 0 : 1;
 
   // The window opens before the map loads, so a long load happens behind a visible window.
   Viewer viewer(options);
@@ -50,7 +79,7 @@ int main(int argc, char** argv) {
                  Viewer::WINDOW_WIDTH, Viewer::WINDOW_HEIGHT);
     return 1;
   }
-  TBSP* map = LoadMap(options.map_path);
+  TBSP* map = LoadMap(map_path);
   if (!map) return 1;
   viewer.SetUpScene(*map);
   viewer.Run();

@@ -1,6 +1,9 @@
-// Loading speed of a level at the scale of a real game level, each stage against a baseline
-// measured in the same run: parsing against reading the file into memory, and the assembly of
-// the map meshes against writing the same vertex data straight into preallocated arrays.
+// Loading speed of a level at the scale of a real game level in a warm process, each stage
+// against a baseline measured in the same run: parsing against reading the file into memory,
+// and the assembly of the map meshes against writing the same vertex data straight into
+// preallocated arrays. It shows where a load's time goes; what a user feels is the first load
+// in a fresh process, which ColdStart measures and which decides: a process that loads again
+// and again has its memory mapped already and hides much of a first load's cost.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -12,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/MapMeshes.h"
-#include "app/MapTables.h"
+#include "bsp/MapMeshes.h"
+#include "bsp/MapTables.h"
 #include "bsp/MapTextureRules.h"
 #include "bsp/TBSP.h"
 #include "engine/api/tarvik.h"
@@ -169,8 +172,8 @@ int main() {
   PrintRow("assembly alone", assembly_ms);
   PrintRow("flat arrays (baseline)", flat_ms);
   PrintRow("total LoadBSP", total_ms);
-  std::printf("  %-34s %9.2f    (target: at most 2)\n", "parse / read", parse_ms / read_ms);
-  std::printf("  %-34s %9.2f    (target: at most 3)\n", "assembly / flat arrays", assembly_ms / flat_ms);
+  std::printf("  %-34s %9.2f    (warm; ColdStart decides)\n", "parse / read", parse_ms / read_ms);
+  std::printf("  %-34s %9.2f    (warm; ColdStart decides)\n", "assembly / flat arrays", assembly_ms / flat_ms);
   std::printf("  %-34s %9.1f MB (target: under 400)\n", "peak memory", PeakMemoryMb());
 
   FreeMapMeshes();

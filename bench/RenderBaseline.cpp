@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/MapMeshes.h"
-#include "app/MapTables.h"
+#include "bsp/MapMeshes.h"
+#include "bsp/MapTables.h"
 #include "bsp/TBSP.h"
 #include "engine/api/tarvik.h"
 #include "platform/Clock.h"

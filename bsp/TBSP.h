@@ -24,6 +24,9 @@ public:
   static constexpr int BSP_MAX_VERTS = 262140;
   static constexpr int BSP_MAX_FACES = 262140;
   static constexpr int BSP_MAX_MODELS = 4092;
+  // Bytes of a level file, or of an entry of an archive, which is inflated into memory whole.
+  // The lumps the loader reads take at most 41 MB; the rest allows for lumps it skips.
+  static constexpr int64_t BSP_MAX_FILE_SIZE = int64_t{256} << 20;
   // Bytes of entity text read; the games themselves refuse a quarter of this.
   static constexpr int BSP_MAX_ENTITY_TEXT = 1 << 20;
   // Work the assembly takes on: faces visited through the models' ranges, and triangles of
@@ -53,6 +56,10 @@ public:
 
   virtual ~TBSP() = default;
 
+  // The game family of a BSP version: "Quake 3" (46), "RTCW/ET" (47) or "Unknown".
+  static std::string VersionName(int version);
+
+  // Loads a level file, or the level ENTRY of an archive named as ARCHIVE.pk3:ENTRY.
   int LoadBSP(const std::string& path);
   // Loads a level held in memory; `name` stands for its file in the report and in errors.
   int LoadBSP(const std::string& name, BinaryStream& stream);
@@ -72,6 +79,9 @@ public:
   int SplitString(const std::string& text, const std::string& separator);
 
 private:
+  // The surface pairs the assembly fills, sized beforehand.
+  class SurfacePairs;
+
   int ReadLevel(const std::string& path, BinaryStream& stream, int start_time);
   void ReadEntities(BinaryStream& stream);
   void ReadTextures(BinaryStream& stream);
@@ -80,7 +90,7 @@ private:
   void ReadMeshVertices(BinaryStream& stream);
   void ReadFaces(BinaryStream& stream);
   void CheckAssemblyWork(const std::string& path) const;
-  void AddFaceTriangles(int face, TSurface* bright, TSurface* color);
+  void AddFaceTriangles(int face, SurfacePairs& pairs);
   void WidenBounds(int vertex);
   void PlaceMap();
 };

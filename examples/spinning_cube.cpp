@@ -1,4 +1,6 @@
-// The smallest scene: a camera, a light and a cube that turns.
+// The smallest scene: a camera, a light and a textured cube that turns.
+//
+//   example_spinning_cube [IMAGE]   the picture on the cube's faces (examples/media/crate.png)
 #include "engine/api/tarvik.h"
 #include "examples/support/ExampleRun.h"
 
@@ -7,7 +9,9 @@ int main(int argc, char** argv) {
   Graphics3D(800, 600, 0, 2, 60, -1);
 
   TMesh* cube = CreateCube(nullptr);
-  EntityColor(cube, 230, 140, 40);
+  // Flag 1: colour. A file that cannot be loaded gives no texture and leaves the cube plain.
+  TTexture* crate = LoadTexture(run.File("examples/media/crate.png"), 1);
+  EntityTexture(cube, crate, 0, 0);
 
   TCamera* camera = CreateCamera(nullptr);
   PositionEntity(camera, 2, 3, -5, 0);

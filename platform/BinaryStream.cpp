@@ -1,12 +1,10 @@
 #include "platform/BinaryStream.h"
 
-#include "platform/FileSystem.h"
-
-BinaryStream::BinaryStream(std::vector<uint8_t> contents) : bytes(std::move(contents)) {}
+BinaryStream::BinaryStream(std::unique_ptr<ByteBlock> contents) : block(std::move(contents)) {}
 
 std::unique_ptr<BinaryStream> BinaryStream::OpenFile(const std::string& path, std::string& error) {
-  std::vector<uint8_t> contents;
-  if (!FileSystem::ReadWholeFile(path, contents, error)) return nullptr;
+  auto contents = ByteBlock::MapFile(path, error);
+  if (!contents) return nullptr;
   return std::make_unique<BinaryStream>(std::move(contents));
 }
 

@@ -5,19 +5,20 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
+
+#include "platform/ByteBlock.h"
 
 // A little-endian binary stream over bytes held in memory, with seek, tell and size.
 // A read that would run past the end returns zeros, reads nothing and marks the stream
 // as failed, so a reader can check once after a run of reads.
 class BinaryStream {
 public:
-  explicit BinaryStream(std::vector<uint8_t> contents);
+  explicit BinaryStream(std::unique_ptr<ByteBlock> contents);
 
-  // Reads the whole file; returns none and sets `error` when it cannot be read.
+  // Maps the whole file; returns none and sets `error` when it cannot be read.
   static std::unique_ptr<BinaryStream> OpenFile(const std::string& path, std::string& error);
 
-  int64_t Size() const { return static_cast<int64_t>(bytes.size()); }
+  int64_t Size() const { return block->Size(); }
   int64_t Tell() const { return position; }
   bool Failed() const { return failed; }
   // Seeks to an absolute position; a position outside 0..Size() fails the stream.
@@ -46,7 +47,7 @@ public:
       return;
     }
     // An empty read may come with no destination at all (an empty buffer's data).
-    if (count > 0) std::memcpy(destination, bytes.data() + position, static_cast<size_t>(count));
+    if (count > 0) std::memcpy(destination, block->Data() + position, static_cast<size_t>(count));
     position += count;
   }
   // The next `count` bytes as one block, for decoding a whole record at once; none (and a
@@ -56,9 +57,9 @@ public:
       failed = true;
       return nullptr;
     }
-    const uint8_t* block = bytes.data() + position;
+    const uint8_t* bytes = block->Data() + position;
     position += count;
-    return block;
+    return bytes;
   }
   // The little-endian value at `offset` bytes into a block.
   template <typename T>
@@ -72,7 +73,7 @@ private:
   static_assert(sizeof(float) == 4 && std::endian::native == std::endian::little,
                 "the stream copies little-endian values directly");
 
-  std::vector<uint8_t> bytes;
+  std::unique_ptr<ByteBlock> block;
   int64_t position = 0;
   bool failed = false;
 };

@@ -6,9 +6,12 @@
 #include "platform/Timer.h"
 
 EventQueue::EventQueue(Input& input)
-    : input(input), events_ready(SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {}
+    : input(input), events_ready(SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {
+  Input::SetCurrent(&input);
+}
 
 EventQueue::~EventQueue() {
+  if (Input::Current() == &input) Input::SetCurrent(nullptr);
   if (events_ready) SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 

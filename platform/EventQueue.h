@@ -20,7 +20,8 @@ struct Event {
 };
 
 // The main thread's event queue. Taking an event off the queue also brings the given input
-// state up to date, so keys and buttons can be polled between events. Use it from the main
+// state up to date, so keys and buttons can be polled between events; while the queue lives,
+// that input is Input::Current(). Use it from the main
 // thread only; timers post to it from their own threads.
 class EventQueue {
 public:

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/TextLayer.h"
+
 namespace {
 
 constexpr const char* CAPTION = "Tarvik";
@@ -43,6 +45,8 @@ GraphicsWindow::GraphicsWindow(int width, int height, int depth, int rate, int f
   obtained_buffers = ReadBufferBits();
   vertical_sync = SDL_GL_SetSwapInterval(1) == 0;
   if (depth != 0) EnterFullScreen(width, height, depth, rate);
+  // A new context starts in the 2D layer's state; the engine saves it before changing anything.
+  TextLayer::BeginWindow(Width(), Height());
   if (visibility == Visibility::SHOWN) SDL_ShowWindow(window);
 }
 

@@ -153,3 +153,13 @@ bool Input::AppTerminate() {
   terminate_requested = false;
   return requested;
 }
+
+namespace {
+
+Input* current_input = nullptr;
+
+}  // namespace
+
+Input* Input::Current() { return current_input; }
+
+void Input::SetCurrent(Input* input) { current_input = input; }

@@ -37,6 +37,12 @@ public:
   // Whether the window was asked to close since the last call; the call clears the request.
   bool AppTerminate();
 
+  // The input that the window's events keep up to date: the one given to the most recently
+  // made event queue while that queue lives, none otherwise. Engine code that reads keys
+  // without being handed an Input (the debug views) reads this one.
+  static Input* Current();
+  static void SetCurrent(Input* input);
+
 private:
   struct Switch {
     int hits = 0;

@@ -1,5 +1,6 @@
 #include "platform/TextNumbers.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 
@@ -35,4 +36,11 @@ int TextNumbers::ToInt(const std::string& text) {
   }
   if (negative) value = 0u - value;
   return static_cast<int>(value);
+}
+
+std::string TextNumbers::FromFloat(float value) {
+  if (value == 0.0f) value = 0.0f;  // no "-0"
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+  return std::string(text, result.ptr);
 }

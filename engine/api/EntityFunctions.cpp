@@ -1,24 +1,10 @@
 #include "engine/api/EntityFunctions.h"
 
+#include "engine/api/Forwarding.h"
 #include "engine/core/TEntity.h"
 
-namespace {
-
-// Forwards a command to the entity, if there is one, and returns 0.
-template <typename Op>
-int Command(TEntity* ent, Op op) {
-  if (ent != nullptr) op(*ent);
-  return 0;
-}
-
-// Forwards a query to the entity, if there is one; otherwise the result type's zero.
-template <typename Op>
-auto Query(TEntity* ent, Op op) -> decltype(op(*ent)) {
-  if (ent == nullptr) return {};
-  return op(*ent);
-}
-
-}  // namespace
+using Forwarding::Command;
+using Forwarding::Query;
 
 int EntityAlpha(TEntity* ent, float a) {
   return Command(ent, [&](TEntity& e) { e.EntityAlpha(a); });

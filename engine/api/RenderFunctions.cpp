@@ -1,8 +1,6 @@
 #include "engine/api/RenderFunctions.h"
 
-#include <cmath>
-#include <limits>
-
+#include "engine/core/EngineMath.h"
 #include "engine/render/TCamera.h"
 #include "engine/render/TGlobal.h"
 #include "engine/render/TLight.h"
@@ -14,16 +12,6 @@ template <typename T, typename Op>
 int Command(T* object, Op op) {
   if (object != nullptr) op(*object);
   return 0;
-}
-
-int TruncatedToInt(float value) {
-  if (std::isnan(value)) return 0;
-  constexpr float LOWEST = static_cast<float>(std::numeric_limits<int>::min());
-  // The largest float below 2^31, the first value past the int range.
-  constexpr float HIGHEST = 2147483520.0f;
-  if (value <= LOWEST) return std::numeric_limits<int>::min();
-  if (value >= HIGHEST) return std::numeric_limits<int>::max();
-  return static_cast<int>(value);
 }
 
 }  // namespace
@@ -47,6 +35,11 @@ int AmbientLight(float red, float green, float blue) {
 
 int RenderWorld() {
   TGlobal::RenderWorld();
+  return 0;
+}
+
+int UpdateWorld(float speed) {
+  TGlobal::UpdateWorld(speed);
   return 0;
 }
 
@@ -98,7 +91,7 @@ float ProjectedZ() { return TCamera::ProjectedZ(); }
 
 int EntityInView(TEntity* ent, TCamera* cam) {
   if (cam == nullptr) return 0;
-  return TruncatedToInt(cam->EntityInView(ent));
+  return EngineMath::TruncatedToInt(cam->EntityInView(ent));
 }
 
 TLight* CreateLight(int type, TEntity* parent) { return TLight::CreateLight(type, parent); }

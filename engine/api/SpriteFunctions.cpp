@@ -1,7 +1,10 @@
 #include "engine/api/SpriteFunctions.h"
 
+#include "engine/api/Forwarding.h"
 #include "engine/render/TBatchSprite.h"
 #include "engine/render/TSprite.h"
+
+using Forwarding::Command;
 
 TSprite* CreateSprite(TEntity* parent) { return TSprite::CreateSprite(parent); }
 
@@ -10,23 +13,19 @@ TSprite* LoadSprite(const std::string& file, int tex_flag, TEntity* parent) {
 }
 
 int RotateSprite(TSprite* sprite, float angle) {
-  if (sprite != nullptr) sprite->RotateSprite(angle);
-  return 0;
+  return Command(sprite, [&](TSprite& s) { s.RotateSprite(angle); });
 }
 
 int ScaleSprite(TSprite* sprite, float x, float y) {
-  if (sprite != nullptr) sprite->ScaleSprite(x, y);
-  return 0;
+  return Command(sprite, [&](TSprite& s) { s.ScaleSprite(x, y); });
 }
 
 int HandleSprite(TSprite* sprite, float x, float y) {
-  if (sprite != nullptr) sprite->HandleSprite(x, y);
-  return 0;
+  return Command(sprite, [&](TSprite& s) { s.HandleSprite(x, y); });
 }
 
 int SpriteViewMode(TSprite* sprite, int mode) {
-  if (sprite != nullptr) sprite->SpriteViewMode(mode);
-  return 0;
+  return Command(sprite, [&](TSprite& s) { s.SpriteViewMode(mode); });
 }
 
 TBatchSprite* CreateBatchSprite(TEntity* parent) { return TBatchSprite::CreateSprite(parent); }
@@ -46,6 +45,5 @@ TBatchSpriteMesh* BatchSpriteEntity(TBatchSprite* sprite) {
 }
 
 int BatchSpriteOrigin(TBatchSprite* sprite, float x, float y, float z) {
-  if (sprite != nullptr) sprite->BatchSpriteOrigin(x, y, z);
-  return 0;
+  return Command(sprite, [&](TBatchSprite& s) { s.BatchSpriteOrigin(x, y, z); });
 }

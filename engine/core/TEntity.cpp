@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/collision/TCollisionImpact.h"
+#include "engine/collision/TPick.h"
 #include "engine/core/EngineMath.h"
 
 LinkedList<TEntity> TEntity::entity_list;
@@ -17,11 +19,6 @@ using EngineMath::SafeReciprocal;
 
 // Snaps values within [-0.0001, 0.0001] to 0, as the global angle getters read their elements.
 double Snap(double v) { return (v >= -0.0001 && v <= 0.0001) ? 0.0 : v; }
-
-// The collision-type lists and the pick list join here once those subsystems exist: a copy
-// inherits the memberships of its source, and a freed entity leaves them.
-void JoinCollisionAndPickLists(const TEntity* /*source*/, TEntity* /*copy*/) {}
-void LeaveCollisionAndPickLists(TEntity* /*entity*/) {}
 
 bool IsAncestorOrSelf(const TEntity* candidate, const TEntity* ent) {
   for (const TEntity* e = ent; e != nullptr; e = e->parent)
@@ -49,7 +46,11 @@ void TEntity::FreeEntityLinks() {
   } else {
     entity_list.remove(this);  // inserted by other means: still make sure it is gone
   }
-  LeaveCollisionAndPickLists(this);
+  type_place_.Leave();
+  pick_place_.Leave();
+  // Nothing may go on naming the entity once it is gone.
+  TPick::ForgetEntity(this);
+  TCollisionImpact::ForgetEntity(this);
 
   if (parent != nullptr) parent->child_list.remove(this);
   parent = nullptr;
@@ -69,7 +70,9 @@ void TEntity::CopyEntityBase(TEntity* copy, TEntity* new_parent) {
 
   copy->AddParent(new_parent);
   copy->EntityListAdd(entity_list);
-  JoinCollisionAndPickLists(this, copy);
+  // A copy joins the collision-type list and the pick list its source is in.
+  if (type_place_.list != nullptr) copy->type_place_.Join(*type_place_.list, copy);
+  if (pick_place_.list != nullptr) copy->pick_place_.Join(*pick_place_.list, copy);
 
   copy->px = px;
   copy->py = py;

@@ -11,6 +11,7 @@
 
 class TTexture;
 class TCollisionImpact;
+class TSurface;
 
 // Every object placed in the 3D world is an entity: an instance of a kind derived from TEntity
 // (TPivot, TCamera, TLight, TMesh, TSprite, TBatchSpriteMesh, TBatchSprite, TBone).
@@ -161,6 +162,12 @@ public:
   virtual TEntity* GetChild(int n);  // n from 1; none outside 1..CountChildren()
   virtual TEntity* FindChild(const std::string& child_name);  // depth-first, pre-order
 
+  // Picking (see TPick): along the entity's local +z for `range` units; along a line; and
+  // whether anything pickable stands between two entities (the receiver plays no part).
+  virtual TEntity* EntityPick(float range);
+  virtual TEntity* LinePick(float x, float y, float z, float dx, float dy, float dz, float radius);
+  virtual int EntityVisible(TEntity* source, TEntity* destination);
+
   virtual float EntityDistance(TEntity* other);
   virtual float DeltaYaw(TEntity* target);
   virtual float DeltaPitch(TEntity* target);
@@ -173,6 +180,30 @@ public:
   static float TFormedY();
   static float TFormedZ();
   virtual float GetMatElement(int i, int j);  // 0 outside 0..3
+
+  // Collisions (see TCollisionPair). Impacts are numbered from 1; outside 1..CountCollisions()
+  // the impact queries return 0 or none.
+  virtual int ResetEntity();  // forgets the impacts; the next sweep starts from here
+  virtual int EntityRadius(float rx, float ry);  // ry 0: a sphere of radius rx
+  virtual int EntityBox(float x, float y, float z, float w, float h, float d);
+  // Types outside 0-99 are refused; recursive 1 gives the type to every descendant as well.
+  virtual int EntityType(int type, int recursive);
+  // 0 not pickable, 1 sphere, 2 the mesh's triangles, 3 box; descendants are not affected.
+  virtual int EntityPickMode(int mode, int obscurer);
+  // An entity of that type that this one met in the last pass, or that met this one.
+  virtual TEntity* EntityCollided(int type);
+  virtual int CountCollisions();
+  virtual float CollisionX(int i);
+  virtual float CollisionY(int i);
+  virtual float CollisionZ(int i);
+  virtual float CollisionNX(int i);
+  virtual float CollisionNY(int i);
+  virtual float CollisionNZ(int i);
+  virtual float CollisionTime(int i);
+  virtual TEntity* CollisionEntity(int i);
+  virtual TSurface* CollisionSurface(int i);
+  virtual int CollisionTriangle(int i);
+  virtual int GetEntityType();
 
   virtual int MeshCullRadius(float radius);
   virtual float EntityScaleX(int global);
@@ -216,9 +247,15 @@ protected:
   void RefreshMat();
 
 private:
+  // Impact i (from 1) of the last pass, none outside the range.
+  const TCollisionImpact* Impact(int i) const;
+
   // Position in entity_list for constant-time removal; `link` may point into another list.
   ListLink<TEntity> entity_link_{};
   bool in_entity_list_ = false;
+  // Places in the pick list and in the list of the collision type, for constant-time removal.
+  ListPlace<TEntity> pick_place_{};
+  ListPlace<TEntity> type_place_{};
 };
 
 template <typename T>

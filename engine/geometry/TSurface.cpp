@@ -328,6 +328,20 @@ std::vector<TSurface::Corners> TSurface::ReadTriangles() const {
   return triangles;
 }
 
+// The capacities stay above the counts, as AddVertex and AddTriangle keep them, so that the
+// reserved vertices and triangles are added without growing.
+int TSurface::ReserveSurface(int vertices, int triangles) {
+  if (vertices >= vert_array_size) {
+    vert_array_size = vertices + 1;
+    GrowVertexArrays();
+  }
+  if (triangles >= tri_array_size) {
+    tri_array_size = triangles + 1;
+    GrowTriangleArray();
+  }
+  return 0;
+}
+
 // Capacity doubles so that building a surface of n vertices costs O(n) copying in all.
 void TSurface::GrowVertexArrays() {
   vert_array_size = DoubledUntilAbove(vert_array_size, no_verts);

@@ -101,6 +101,10 @@ public:
   int FreeVBO();
   static int RemoveTri(TSurface* surface, int tri);
   static int RemoveVerts(TSurface* surface);
+  // Makes room for `vertices` vertices and `triangles` triangles in one step, so that a caller
+  // that knows its final counts fills the arrays without their growing (and being copied) on
+  // the way. Never shrinks.
+  int ReserveSurface(int vertices, int triangles);
 
 private:
   // The corners of one triangle in the order AddTriangle was given them.

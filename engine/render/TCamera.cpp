@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/collision/TPick.h"
 #include "engine/core/EngineMath.h"
 #include "engine/geometry/TMesh.h"
 #include "engine/render/TGlobal.h"
@@ -171,6 +172,8 @@ int TCamera::CameraProjMode(int mode) {
   return 0;
 }
 
+TEntity* TCamera::CameraPick(float x, float y) { return TPick::CameraPick(this, x, y); }
+
 int TCamera::CameraFogMode(int mode) {
   fog_mode = mode;
   return 0;
@@ -199,6 +202,19 @@ int TCamera::CameraProject(float x, float y, float z) {
   projected_y = static_cast<float>((vy + vheight) - wy);
   projected_z = static_cast<float>(wz);
   return 0;
+}
+
+bool TCamera::UnprojectPoint(float window_x, float window_y, float depth, float& x, float& y,
+                             float& z) const {
+  GLdouble ox = 0.0, oy = 0.0, oz = 0.0;
+  if (gluUnProject(window_x, window_y, depth, mod_mat.data(), proj_mat.data(), viewport.data(),
+                   &ox, &oy, &oz) != GL_TRUE) {
+    return false;
+  }
+  x = static_cast<float>(ox);
+  y = static_cast<float>(oy);
+  z = static_cast<float>(-oz);
+  return true;
 }
 
 float TCamera::ProjectedX() { return projected_x; }

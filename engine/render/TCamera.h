@@ -59,6 +59,8 @@ public:
   int CameraRange(float near_distance, float far_distance);
   int CameraZoom(float new_zoom);
   int CameraProjMode(int mode);
+  // The first pickable entity under the window pixel (x, y) from the top left (see TPick).
+  TEntity* CameraPick(float x, float y);
   int CameraFogMode(int mode);
   int CameraFogColor(float red, float green, float blue);  // 0..255 each
   int CameraFogRange(float near_distance, float far_distance);
@@ -79,6 +81,13 @@ public:
   int accFrustum(float left, float right, float bottom, float top, float near_distance,
                  float far_distance, float pixdx, float pixdy, float eyedx, float eyedy,
                  float focus);
+
+  // The world point (public frame) at window coordinates (x, y from the bottom left) and depth
+  // 0 (near plane) to 1 (far plane), with the matrices of the last Update: the inverse of
+  // CameraProject's projection, which CameraPick builds its ray from. False when those
+  // matrices have no inverse (the camera has not been rendered yet).
+  bool UnprojectPoint(float window_x, float window_y, float depth, float& x, float& y,
+                      float& z) const;
 
   // Re-sorts the camera in cam_list as well.
   int EntityOrder(int new_order) override;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/collision/TCollisionPair.h"
 #include "engine/geometry/TMesh.h"
 #include "engine/geometry/TTexture.h"
 #include "engine/render/FramebufferAccumulator.h"
@@ -71,14 +72,13 @@ int TGlobal::GraphicsInit() {
   vbo_enabled = THardwareInfo::vbo_support;
 
   // The state before the engine changes anything, kept for the 2D layer to return to.
-  glPushAttrib(GL_ALL_ATTRIB_BITS);
-  glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-  for (unsigned int mode : SavedMatrixModes()) {
-    glMatrixMode(mode);
-    glPushMatrix();
-  }
-
+  SaveState2D();
   EnableStates();
+  LightAndDepthStates();
+  return 0;
+}
+
+int TGlobal::LightAndDepthStates() {
   glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
   glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
   glClearDepth(1.0);
@@ -86,6 +86,16 @@ int TGlobal::GraphicsInit() {
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
   // Masked textures switch the alpha test on; it keeps fragments of at least half alpha.
   glAlphaFunc(GL_GEQUAL, 0.5f);
+  return 0;
+}
+
+int TGlobal::SaveState2D() {
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+  for (unsigned int mode : SavedMatrixModes()) {
+    glMatrixMode(mode);
+    glPushMatrix();
+  }
   return 0;
 }
 
@@ -152,6 +162,19 @@ void TGlobal::RenderCameras() {
     if (camera->Hidden() != 1) RenderCamera(camera);
   }
 }
+
+int TGlobal::UpdateWorld(float /*speed*/) {
+  // Collisions first: they move entities back or along what they met before anything animates.
+  TCollisionPair::UpdateCollisions();
+  // The animation pass runs here.
+  return 0;
+}
+
+int TGlobal::Collisions(int src_type, int dest_type, int method, int response) {
+  return TCollisionPair::Collisions(src_type, dest_type, method, response);
+}
+
+int TGlobal::ClearCollisions() { return TCollisionPair::ClearCollisions(); }
 
 int TGlobal::RenderCamera(TCamera* camera) {
   if (camera == nullptr) return 0;

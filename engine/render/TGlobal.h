@@ -65,12 +65,24 @@ public:
   // One antialiased frame: every pass renders every visible camera; the average covers the
   // whole window.
   static int RenderWorldAA();
+  // Advances the world by one step: the collision pass, then the animation pass (which the
+  // animation subsystem adds; `speed` is its speed factor).
+  static int UpdateWorld(float speed);
+  // Collision rules (see TCollisionPair).
+  static int Collisions(int src_type, int dest_type, int method, int response);
+  static int ClearCollisions();
   // Sets up the camera and the lights, culls and orders the meshes, and draws them.
   static int RenderCamera(TCamera* camera);
   // Sets mesh->fade_alpha from the camera distance within the mesh's fade range.
   static int AutoFade(TCamera* camera, TMesh* mesh);
   static int GraphicsInit();
+  // Pushes all attributes, client attributes and the matrices of SavedMatrixModes: the 2D
+  // layer's state, which BeginOrr2D pops.
+  static int SaveState2D();
   static int EnableStates();
+  // The light model, depth, hint and alpha-test settings that follow EnableStates in
+  // GraphicsInit; the 2D layer's EndOrr2D sets them again.
+  static int LightAndDepthStates();
   // Inserts the mesh at its place in draw order: positive orders highest first, then opaque
   // meshes of order 0 (the newest first), then transparent ones farthest first, then negative
   // orders from -1 down.

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/ZipFiles.h"
 #include "tools/bspgen/BspWriter.h"
 
 namespace {
@@ -83,6 +84,81 @@ TEST(ViewerCommand, AMapItCannotUseEndsWithOneLineAndStatusOne) {
       {"--info missing.bsp", "tarvik-viewer: missing.bsp: file not found\n"},
       {"--info short.bsp", "tarvik-viewer: short.bsp: too short for a BSP header"},
       {"--info .", "tarvik-viewer: .: not a regular file\n"},
+  };
+  for (const auto& c : cases) {
+    CommandResult result = RunViewer(dir, c.arguments);
+    EXPECT_EQ(result.status, 1) << c.arguments;
+    EXPECT_TRUE(result.err.starts_with(c.message)) << result.err;
+    EXPECT_EQ(LineCount(result.err), 1) << result.err;
+  }
+}
+
+namespace {
+
+// The report without its first line and without the stage timings, which vary from run to run.
+std::string ReportBody(const std::string& out) {
+  std::istringstream lines(out);
+  std::string body, line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) {
+    if (line.find(" in ") == std::string::npos) body += line + "\n";
+  }
+  return body;
+}
+
+}  // namespace
+
+TEST(ViewerCommand, OpensLevelsInsideArchives) {
+  TempDir dir;
+  BspWriter level;
+  level.entities = "{\n\"classname\" \"worldspawn\"\n}\n";
+  auto bytes = level.Write();
+  dir.Write("level.bsp", bytes);
+  dir.Write("one.pk3", ZipFiles::Write({{"textures/a.tga", {1, 2}}, {"maps/river.bsp", bytes}}));
+  dir.Write("default.pk3", ZipFiles::Write({{"maps/a.bsp", bytes}, {"maps/goldrush.bsp", bytes, false}}));
+  dir.Write("several.pk3", ZipFiles::Write({{"maps/a.bsp", bytes}, {"maps/b.bsp", bytes}, {"maps/sub/c.bsp", bytes}}));
+  dir.Write("none.pk3", ZipFiles::Write({{"readme.txt", {1}}}));
+  CommandResult extracted = RunViewer(dir, "--info level.bsp");
+  ASSERT_EQ(extracted.status, 0) << extracted.err;
+
+  const struct {
+    const char* arguments;
+    const char* first_line;
+  } opened[] = {
+      {"--info one.pk3", "Parsing one.pk3:maps/river.bsp\n"},
+      {"--info default.pk3", "Parsing default.pk3:maps/goldrush.bsp\n"},
+      {"--info several.pk3:maps/b.bsp", "Parsing several.pk3:maps/b.bsp\n"},
+  };
+  for (const auto& c : opened) {
+    CommandResult result = RunViewer(dir, c.arguments);
+    EXPECT_EQ(result.status, 0) << c.arguments << ": " << result.err;
+    EXPECT_TRUE(result.out.starts_with(c.first_line)) << result.out;
+    EXPECT_EQ(ReportBody(result.out), ReportBody(extracted.out)) << c.arguments;
+  }
+
+  CommandResult several = RunViewer(dir, "--info several.pk3");
+  EXPECT_EQ(several.status, 1);
+  EXPECT_EQ(several.out, "maps/a.bsp\nmaps/b.bsp\n");
+  EXPECT_EQ(several.err, "tarvik-viewer: several.pk3: holds several levels; name one as ARCHIVE.pk3:maps/NAME.bsp\n");
+}
+
+TEST(ViewerCommand, ABadArchiveEndsWithOneLineAndStatusOne) {
+  TempDir dir;
+  auto zip = ZipFiles::Write({{"maps/a.bsp", std::vector<uint8_t>(500, 7)}});
+  ZipFiles::SetField(zip, ZipFiles::CRC, 1);
+  dir.Write("crc.pk3", zip);
+  dir.Write("text.pk3", std::string("not an archive"));
+  dir.Write("none.pk3", ZipFiles::Write({{"readme.txt", {1}}}));
+  const struct {
+    const char* arguments;
+    const char* message;
+  } cases[] = {
+      {"--info text.pk3", "tarvik-viewer: text.pk3: not a zip archive"},
+      {"--info missing.pk3", "tarvik-viewer: missing.pk3: file not found\n"},
+      {"--info none.pk3", "tarvik-viewer: none.pk3: holds no level (no .bsp file under maps/)\n"},
+      {"--info crc.pk3", "tarvik-viewer: crc.pk3: entry maps/a.bsp: CRC error\n"},
+      {"--info crc.pk3:maps/b.bsp", "tarvik-viewer: crc.pk3: no entry maps/b.bsp\n"},
+      {"--info crc.pk3:../maps/a.bsp", "tarvik-viewer: crc.pk3: entry ../maps/a.bsp has an unsafe name"},
   };
   for (const auto& c : cases) {
     CommandResult result = RunViewer(dir, c.arguments);

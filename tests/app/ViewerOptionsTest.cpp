@@ -10,7 +10,7 @@ TEST(ViewerOptions, DefaultsShowTheFixedMap) {
   EXPECT_EQ(options.mode, 2);
   EXPECT_EQ(options.zoom, 1.0f);
   EXPECT_EQ(options.frames, 0);
-  EXPECT_FALSE(options.bench || options.info || options.help);
+  EXPECT_FALSE(options.bench || options.info || options.help || options.overlay);
   EXPECT_EQ(options.screenshot, "");
 }
 
@@ -18,7 +18,7 @@ TEST(ViewerOptions, ReadsEveryOption) {
   ViewerOptions options;
   std::string error;
   ASSERT_TRUE(options.Parse({"--frames", "30", "--screenshot", "shot.png", "--mode", "0", "--zoom", "2.5",
-                             "--bench", "level.bsp"},
+                             "--bench", "--overlay", "level.bsp"},
                             error))
       << error;
   EXPECT_EQ(options.frames, 30);
@@ -26,6 +26,7 @@ TEST(ViewerOptions, ReadsEveryOption) {
   EXPECT_EQ(options.mode, 0);
   EXPECT_EQ(options.zoom, 2.5f);
   EXPECT_TRUE(options.bench);
+  EXPECT_TRUE(options.overlay);
   EXPECT_EQ(options.map_path, "level.bsp");
 }
 

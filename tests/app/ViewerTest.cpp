@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "app/MapMeshes.h"
-#include "app/MapTables.h"
+#include "bsp/MapMeshes.h"
+#include "bsp/MapTables.h"
 #include "app/Viewer.h"
 #include "bsp/TBSP.h"
 #include "engine/api/tarvik.h"
@@ -172,4 +172,38 @@ TEST_F(ViewerTest, RightButtonCyclesTheModesAndTheHighestDigitSetsTheZoom) {
   viewer->Run();
   EXPECT_EQ(viewer->RenderMode(), 0);
   EXPECT_EQ(viewer->ZoomPreset(), 7.0f);
+}
+
+TEST_F(ViewerTest, TheOverlayWritesOverTheTopLeftAndKeyIToggles) {
+  // White text over the level: the map and its markers have no pure white there.
+  auto white_pixels = [](const Pixmap& image) {
+    int white = 0;
+    for (int y = 0; y < 160; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        Rgb p = PixelAt(image, x, y);
+        if (p.r > 240 && p.g > 240 && p.b > 240) ++white;
+      }
+    }
+    return white;
+  };
+  for (bool press_i : {false, true}) {
+    ViewerOptions options;
+    options.frames = 2;
+    options.overlay = true;
+    options.screenshot = (level->Path() / "overlay.png").string();
+    auto viewer = StartViewer(options);
+    // Read by the second tick at the latest.
+    if (press_i) Push(SDL_KEYDOWN, SDL_SCANCODE_I);
+    viewer->Run();
+    EXPECT_EQ(viewer->OverlayShown(), !press_i);
+    std::string error;
+    auto image = LoadPixmap(options.screenshot, 1 << 14, error);
+    ASSERT_TRUE(image) << error;
+    if (press_i) {
+      EXPECT_EQ(white_pixels(*image), 0);
+    } else {
+      EXPECT_GT(white_pixels(*image), 300);
+    }
+    TearDown();
+  }
 }

@@ -2,10 +2,11 @@
 
 #include <regex>
 
-#include "app/MapTables.h"
+#include "bsp/MapTables.h"
 #include "bsp/TBSPTexture.h"
 #include "bsp/TBSPentity.h"
 #include "tests/support/MapRun.h"
+#include "tests/support/TempDir.h"
 #include "tools/bspgen/BspWriter.h"
 
 namespace {
@@ -200,6 +201,14 @@ TEST_F(BspReaderRejects, AMissingFile) {
   EXPECT_EQ(run.error, "/nonexistent/maps/goldrush.bsp: file not found");
 }
 
+TEST_F(BspReaderRejects, AFileLargerThanALevelMayBe) {
+  TempDir dir;
+  std::string path = dir.Write("huge.bsp", SmallLevel().Write());
+  std::filesystem::resize_file(path, (uint64_t{256} << 20) + 1);  // sparse: nothing is written
+  MapRun run = MapRun::LoadFile(path);
+  EXPECT_EQ(run.error, path + ": is 268435457 bytes, more than the 268435456 a level may have");
+}
+
 TEST_F(BspReaderRejects, ATruncatedHeader) {
   auto file = SmallLevel().Write();
   file.resize(100);
@@ -251,4 +260,18 @@ TEST(BspReader, IgnoresLumpsItDoesNotRead) {
   MapRun run = MapRun::Load(file);
   EXPECT_EQ(run.error, "");
   EXPECT_EQ(run.map->BSP_FaceCount, 2);
+}
+
+TEST(BspReader, AnEmptyLumpYieldsNoRecordsWhereverItsOffsetPoints) {
+  const int32_t offsets[] = {-8, 0x7fffff00};
+  for (int32_t offset : offsets) {
+    auto file = SmallLevel().Write();
+    BspWriter::SetDirectoryEntry(file, BspWriter::MODELS, offset, 0);
+    BspWriter::SetDirectoryEntry(file, BspWriter::ENTITIES, offset, 0);
+    MapRun run = MapRun::Load(file);
+    ASSERT_EQ(run.error, "") << offset;
+    EXPECT_EQ(run.map->BSP_ModelCount, 0);
+    EXPECT_EQ(run.map->BSP_EntityCount, 0);
+    EXPECT_EQ(run.map->BSP_FaceCount, 2);
+  }
 }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/MapTables.h"
+#include "bsp/MapTables.h"
 #include "bsp/TBSPentity.h"
 #include "platform/Bank.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/MapMeshes.h"
+#include "bsp/MapMeshes.h"
 #include "engine/api/tarvik.h"
 #include "tests/support/MapRun.h"
 #include "tools/bspgen/BspWriter.h"
@@ -181,6 +181,56 @@ TEST(MapAssembly, NeverLetsASurfaceOutgrowSixteenBitIndices) {
   EXPECT_EQ(CountVertices(GetSurface(bright_mesh, 2)), 3000);
 }
 
+std::vector<int> SurfaceVertexCounts(TMesh* mesh) {
+  std::vector<int> counts;
+  for (int s = 1; s <= CountSurfaces(mesh); ++s) counts.push_back(CountVertices(GetSurface(mesh, s)));
+  return counts;
+}
+
+// Surface pairs are opened only for faces that are drawn, a face larger than a surface goes on
+// in the pair it started, and no pair stays empty.
+TEST(MapAssembly, OpensSurfacePairsOnlyForDrawnFacesAndLeavesNoneEmpty) {
+  std::vector<std::array<float, 3>> corners = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  auto face_of = [](int triangles) {
+    std::vector<int32_t> entries;
+    for (int t = 0; t < triangles; ++t) entries.insert(entries.end(), {0, 1, 2});
+    return entries;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, int>> faces;  // texture, triangles
+    std::vector<int> surfaces;
+  } cases[] = {
+      // An excluded last face past the budget opened a pair that stayed empty.
+      {"excluded face past the budget", {{0, 21667}, {1, 1}}, {65001}},
+      {"face without triangles past the budget", {{0, 21667}, {0, 0}}, {65001}},
+      // A first face larger than a surface left the first pair empty.
+      {"very large first face", {{0, 22000}}, {65535, 465}},
+      // The pair opened in the middle of a face was not handed back, so the next face opened
+      // another one.
+      {"face after a divided face", {{0, 1}, {0, 22000}, {0, 1}}, {65535, 471}},
+  };
+  for (const auto& c : cases) {
+    Level level;
+    for (auto [texture, triangles] : c.faces) level.AddFace(1, texture, corners, face_of(triangles));
+    MapRun run = level.Load();
+    ASSERT_EQ(run.error, "") << c.name;
+    EXPECT_EQ(SurfaceVertexCounts(bright_mesh), c.surfaces) << c.name;
+    EXPECT_EQ(SurfaceVertexCounts(color_mesh), c.surfaces) << c.name;
+  }
+}
+
+TEST(MapAssembly, AFaceOutsideTheTablesStillCountsItsExclusionWords) {
+  Level level;
+  level.AddTriangleFace(1, 0, 0, 0);  // sky, skies
+  level.writer.faces[0].first_vertex = 262140;
+  level.AddTriangleFace(0, 1, 1, 1);
+  MapRun run = level.Load();
+  ASSERT_EQ(run.error, "");
+  EXPECT_EQ(AssemblyLines(run)[3], "Exclusions:              2");
+  EXPECT_EQ(bright_mesh->CountTriangles(), 1);
+}
+
 TEST(MapAssembly, SkipsFacesThatPointOutsideTheTables) {
   Level level;
   level.AddTriangleFace(0, 0, 0, 0);
@@ -242,19 +292,22 @@ TEST(MapAssembly, RefusesLevelsThatMultiplySharedRanges) {
       << run.error;
   EXPECT_EQ(bright_mesh, nullptr);
 
-  // Every model spans the whole face table (262,141 faces); four such models are still taken.
+  // Every model spans all 300 faces of the file (and far past them, where no face is): 3495 such
+  // models are still taken, one more makes more visits than the bound.
   auto with_models = [](int count) {
     Level level;
     level.AddTriangleFace(0, 0, 0, 0);
+    level.writer.faces.resize(300, level.writer.faces[0]);
+    for (size_t f = 1; f < level.writer.faces.size(); ++f) level.writer.faces[f].type = 2;
     BspWriter::Model everything;
     everything.face_count = 2000000000;
     level.writer.models.assign(static_cast<size_t>(count), everything);
     return MapRun::Load(level.writer.Write());
   };
-  run = with_models(4);
+  run = with_models(3495);
   EXPECT_EQ(run.error, "");
-  EXPECT_EQ(bright_mesh->CountTriangles(), 4);
-  run = with_models(5);
-  EXPECT_NE(run.error.find("the models refer to 1310705 faces, more than the 1048564"), std::string::npos)
+  EXPECT_EQ(bright_mesh->CountTriangles(), 3495);
+  run = with_models(3496);
+  EXPECT_NE(run.error.find("the models refer to 1048800 faces, more than the 1048564"), std::string::npos)
       << run.error;
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/MapTables.h"
+#include "bsp/MapTables.h"
 #include "bsp/MapTextureRules.h"
 #include "bsp/TBSP.h"
 

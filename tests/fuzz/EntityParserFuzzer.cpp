@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "app/MapTables.h"
+#include "bsp/MapTables.h"
 #include "bsp/TBSP.h"
 #include "bsp/TBSPentity.h"
 #include "platform/Bank.h"

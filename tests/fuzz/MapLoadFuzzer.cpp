@@ -2,44 +2,14 @@
 // the texture names and the assembly of the map meshes.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstring>
 
-#include "app/MapMeshes.h"
-#include "app/MapTables.h"
-#include "bsp/MapLoadError.h"
-#include "bsp/TBSP.h"
-#include "bsp/TBSPTexture.h"
-#include "bsp/TBSPentity.h"
-#include "engine/api/tarvik.h"
-#include "platform/BinaryStream.h"
-
-namespace {
-
-// The viewer keeps a level until the program ends; here each input frees its own, so that the
-// leak check sees only what the loader itself lost.
-void FreeLevel() {
-  for (TMesh** mesh : {&bright_mesh, &color_mesh}) {
-    if (*mesh) FreeEntity(*mesh);
-    *mesh = nullptr;
-  }
-  for (TBSPentity* entity : TBSP::BSP_EntityList) delete entity;
-  TBSP::BSP_EntityList.clear();
-  for (TBSPTexture* texture : TBSP::BSP_TextureList) delete texture;
-  TBSP::BSP_TextureList.clear();
-}
-
-}  // namespace
+#include "tests/fuzz/LevelLoad.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  AllocateMapTables();
-  TBSP map;
-  map.BSP_TextureExcludes = {"sky", "common", "skies", "haze", "siwa_water", "sun"};
-  BinaryStream stream(std::vector<std::uint8_t>(data, data + size));
-  try {
-    map.LoadBSP("input.bsp", stream);
-  } catch (const MapLoadError&) {
-    // A rejected level is an orderly outcome.
-  }
-  FreeLevel();
+  auto bytes = ByteBlock::Allocate(size);
+  if (size > 0) std::memcpy(bytes->MutableData(), data, size);
+  BinaryStream stream(std::move(bytes));
+  LoadAndFreeLevel("input.bsp", stream);
   return 0;
 }

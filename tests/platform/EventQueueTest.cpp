@@ -143,3 +143,17 @@ TEST_F(EventQueueTest, ForeignUserEventsAreIgnored) {
 }
 
 }  // namespace
+
+TEST(EventQueueInput, TheInputOfTheLiveQueueIsTheCurrentOne) {
+  Input first_input, second_input;
+  {
+    EventQueue first(first_input);
+    EXPECT_EQ(Input::Current(), &first_input);
+    {
+      EventQueue second(second_input);
+      EXPECT_EQ(Input::Current(), &second_input);
+    }
+    EXPECT_EQ(Input::Current(), nullptr) << "the newest queue is gone";
+  }
+  EXPECT_EQ(Input::Current(), nullptr);
+}

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "app/MapMeshes.h"
-#include "app/MapTables.h"
+#include "bsp/MapMeshes.h"
+#include "bsp/MapTables.h"
 #include "bsp/MapLoadError.h"
 #include "engine/api/tarvik.h"
 #include "tests/support/TempDir.h"

@@ -38,6 +38,25 @@ TEST(Surface, TriangleCapacityDoubles) {
   EXPECT_EQ(CountTriangles(&surface), 5);
 }
 
+TEST(Surface, ReservedCountsAreAddedWithoutGrowing) {
+  TSurface surface;
+  surface.ReserveSurface(5, 2);
+  const float* positions = surface.vert_coords.data();
+  for (int v = 0; v < 5; ++v) surface.AddVertex(static_cast<float>(v), 0, 0, 0, 0, 0);
+  surface.AddTriangle(0, 1, 2);
+  surface.AddTriangle(2, 3, 4);
+  EXPECT_EQ(surface.vert_array_size, 6);
+  EXPECT_EQ(surface.tri_array_size, 3);
+  EXPECT_EQ(surface.vert_coords.data(), positions);  // never moved
+  EXPECT_EQ(surface.VertexX(4), 4);
+  EXPECT_EQ(surface.TriangleVertex(1, 2), 4);
+  surface.ReserveSurface(1, 1);  // never shrinks
+  EXPECT_EQ(surface.vert_array_size, 6);
+  EXPECT_EQ(surface.CountVertices(), 5);
+  surface.AddVertex(5, 0, 0, 0, 0, 0);  // past the reservation it doubles as before
+  EXPECT_EQ(surface.vert_array_size, 12);
+}
+
 TEST(Surface, VertexRoundTripsThroughTheStoredFrame) {
   TSurface surface;
   AddVertex(&surface, 1, 2, 3, 0.5f, 0.25f, 9);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/ReportFormat.h"
+#include "bsp/ReportFormat.h"
 
 TEST(ReportFormat, PadsWithoutEverCutting) {
   EXPECT_EQ(PadLeft("RTCW/ET", 8, " "), " RTCW/ET");

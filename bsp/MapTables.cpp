@@ -1,63 +1,64 @@
-#include "app/MapTables.h"
+#include "bsp/MapTables.h"
 
 #include "bsp/TBSP.h"
 #include "bsp/TBSPTexture.h"
 #include "bsp/TBSPentity.h"
 
-std::vector<int32_t> BSP_LumpOffset;
-std::vector<int32_t> BSP_LumpLength;
+MapTable<int32_t> BSP_LumpOffset;
+MapTable<int32_t> BSP_LumpLength;
 
 std::vector<std::string> BSP_TextureName;
-std::vector<int32_t> BSP_TextureFlags;
-std::vector<int32_t> BSP_TextureContents;
+MapTable<int32_t> BSP_TextureFlags;
+MapTable<int32_t> BSP_TextureContents;
 
-std::vector<float> BSP_VertexX;
-std::vector<float> BSP_VertexY;
-std::vector<float> BSP_VertexZ;
-std::vector<float> BSP_VertexU;
-std::vector<float> BSP_VertexV;
-std::vector<float> BSP_VertexLightU;
-std::vector<float> BSP_VertexLightV;
-std::vector<float> BSP_VertexNX;
-std::vector<float> BSP_VertexNY;
-std::vector<float> BSP_VertexNZ;
-std::vector<int32_t> BSP_VertexRed;
-std::vector<int32_t> BSP_VertexGreen;
-std::vector<int32_t> BSP_VertexBlue;
-std::vector<float> BSP_VertexAlpha;
+MapTable<float> BSP_VertexX;
+MapTable<float> BSP_VertexY;
+MapTable<float> BSP_VertexZ;
+MapTable<float> BSP_VertexU;
+MapTable<float> BSP_VertexV;
+MapTable<float> BSP_VertexLightU;
+MapTable<float> BSP_VertexLightV;
+MapTable<float> BSP_VertexNX;
+MapTable<float> BSP_VertexNY;
+MapTable<float> BSP_VertexNZ;
+MapTable<int32_t> BSP_VertexRed;
+MapTable<int32_t> BSP_VertexGreen;
+MapTable<int32_t> BSP_VertexBlue;
+MapTable<float> BSP_VertexAlpha;
 
-std::vector<int32_t> BSP_MeshVertex;
+MapTable<int32_t> BSP_MeshVertex;
 
-std::vector<int32_t> BSP_FaceTexture;
-std::vector<int32_t> BSP_FaceType;
-std::vector<int32_t> BSP_FaceFirstVertex;
-std::vector<int32_t> BSP_FaceVertexCount;
-std::vector<int32_t> BSP_FaceFirstMeshVertex;
-std::vector<int32_t> BSP_FaceMeshVertexCount;
-std::vector<int32_t> BSP_FaceLightmap;
-std::vector<int32_t> BSP_FacePatchWidth;
-std::vector<int32_t> BSP_FacePatchHeight;
+MapTable<int32_t> BSP_FaceTexture;
+MapTable<int32_t> BSP_FaceType;
+MapTable<int32_t> BSP_FaceFirstVertex;
+MapTable<int32_t> BSP_FaceVertexCount;
+MapTable<int32_t> BSP_FaceFirstMeshVertex;
+MapTable<int32_t> BSP_FaceMeshVertexCount;
+MapTable<int32_t> BSP_FaceLightmap;
+MapTable<int32_t> BSP_FacePatchWidth;
+MapTable<int32_t> BSP_FacePatchHeight;
 
-std::vector<float> BSP_ModelMinX;
-std::vector<float> BSP_ModelMinY;
-std::vector<float> BSP_ModelMinZ;
-std::vector<float> BSP_ModelMaxX;
-std::vector<float> BSP_ModelMaxY;
-std::vector<float> BSP_ModelMaxZ;
-std::vector<int32_t> BSP_ModelFirstFace;
-std::vector<int32_t> BSP_ModelLastFace;
+MapTable<float> BSP_ModelMinX;
+MapTable<float> BSP_ModelMinY;
+MapTable<float> BSP_ModelMinZ;
+MapTable<float> BSP_ModelMaxX;
+MapTable<float> BSP_ModelMaxY;
+MapTable<float> BSP_ModelMaxZ;
+MapTable<int32_t> BSP_ModelFirstFace;
+MapTable<int32_t> BSP_ModelLastFace;
 
 std::vector<std::string> BSP_SplitPart;
 
 namespace {
 
-template <typename T>
-void Allocate(std::vector<T>& table, int capacity) {
-  table.assign(static_cast<size_t>(capacity) + 1, T{});
+// A table made afresh rather than cleared, so that its entries are never written here.
+template <typename Table>
+void Allocate(Table& table, int capacity) {
+  table = Table(static_cast<size_t>(capacity) + 1);
 }
 
-template <typename T, typename... Tables>
-void AllocateAll(int capacity, std::vector<T>& first, Tables&... rest) {
+template <typename Table, typename... Tables>
+void AllocateAll(int capacity, Table& first, Tables&... rest) {
   Allocate(first, capacity);
   if constexpr (sizeof...(rest) > 0) AllocateAll(capacity, rest...);
 }

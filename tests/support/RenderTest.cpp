@@ -1,4 +1,4 @@
-#include "tests/engine/render/RenderTestSupport.h"
+#include "tests/support/RenderTest.h"
 
 #include <SDL_error.h>
 #include <dlfcn.h>

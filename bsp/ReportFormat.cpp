@@ -1,4 +1,4 @@
-#include "app/ReportFormat.h"
+#include "bsp/ReportFormat.h"
 
 #include "platform/TextNumbers.h"
 

@@ -1,4 +1,4 @@
-#include "app/MapMeshes.h"
+#include "bsp/MapMeshes.h"
 
 TMesh* bright_mesh = nullptr;
 TMesh* color_mesh = nullptr;

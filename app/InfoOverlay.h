@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The viewer's information overlay, switched with key I or on from the start with --overlay:
+// a few lines of white text at the window's top-left about the level and the view. It draws
+// with the engine's 2D text bridge after the frame is rendered, so the picture underneath is
+// the one the viewer shows without it.
+class InfoOverlay {
+public:
+  static constexpr int KEY_I = 73;
+  static constexpr int LEFT = 10;
+  static constexpr int TOP = 10;
+  static constexpr int LINE = 20;
+
+  // What the overlay tells of the level and the frame.
+  struct Facts {
+    std::string map_path;
+    std::string version;  // the level's format, e.g. "RTCW/ET"
+    int version_number = 0;
+    int triangles = 0;
+    int entities = 0;
+    int render_mode = 2;
+    float zoom = 1.0f;
+    double frame_ms = -1.0;  // below 0 while no frame has been timed
+  };
+
+  // The lines, top to bottom.
+  static std::vector<std::string> Lines(const Facts& facts);
+  // Draws `lines` over the frame just rendered: hands the GL state to the 2D layer and takes it
+  // back.
+  static void Draw(const std::vector<std::string>& lines);
+};

@@ -1,0 +1,111 @@
+#include "engine/collision/SweepState.h"
+
+#include <cmath>
+
+#include "engine/collision/TCollisionPair.h"
+
+namespace {
+
+float Squeeze(float radius_x, float radius_y) {
+  const float k = radius_x / radius_y;
+  return (std::isfinite(k) && k > 0.0f) ? k : 1.0f;
+}
+
+float HorizontalLength(const TVector& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+
+}  // namespace
+
+SweepState::SweepState(const TVector& position, const TVector& old_position, float radius_x,
+                       float radius_y)
+    : initial_start(old_position), k(Squeeze(radius_x, radius_y)), radius(radius_x) {
+  inverse_k = 1.0f / k;
+  destination = {position.x, position.y * k, position.z};
+  start = {old_position.x, old_position.y * k, old_position.z};
+  origin = start;
+  direction = destination.Subtract(start);
+  initial_direction = direction;
+  remaining = direction.Length();
+  remaining_horizontal = HorizontalLength(direction);
+}
+
+bool SweepState::Respond(const HitRecord& record, int response, TVector& contact) {
+  const TVector n = record.Normal();
+  const TVector centre = origin.Add(direction.Multiply(record.time));
+  contact = centre.Subtract(n.Multiply(radius));
+  contact.y *= inverse_k;
+
+  if (hits++ == MOST_CONTACTS) return false;
+
+  // The plane through the centre at contact, moved off the surface; the step is cut where it
+  // reaches that plane.
+  const float c = n.Dot(centre) + PLANE_OFFSET;
+  const float u = (c - n.Dot(origin)) / n.Dot(direction);
+  if (u > 0.0f) {
+    start = origin.Add(direction.Multiply(u));
+    remaining *= 1.0f - u;
+    remaining_horizontal *= 1.0f - u;
+  }
+  if (response != TCollisionPair::RESPONSE_SLIDE &&
+      response != TCollisionPair::RESPONSE_SLIDE_LEVEL) {
+    destination = start;
+    return false;
+  }
+
+  const TVector projected = destination.Subtract(n.Multiply(n.Dot(destination) - c));
+  if (plane_count == 0) {
+    destination = projected;
+  } else if (plane_count == 1) {
+    const Plane& first = planes[0];
+    if (first.InFront(projected)) {
+      destination = projected;
+      plane_count = 0;
+    } else if (std::fabs(first.normal.Dot(n)) >= PARALLEL) {
+      // Squeezed between two parallel planes: there is nowhere to slide.
+      hits = MOST_CONTACTS + 1;
+      return false;
+    } else {
+      destination = OntoCrease(n, c, first);
+    }
+  } else {
+    if (!(planes[0].InFront(projected) && planes[1].InFront(projected))) return StopAtStart();
+    destination = projected;
+    plane_count = 0;
+  }
+
+  TVector motion = destination.Subtract(start);
+  if (!(motion.Dot(initial_direction) > 0.0f)) return StopAtStart();
+  const bool level = response == TCollisionPair::RESPONSE_SLIDE_LEVEL;
+  const float length = level ? HorizontalLength(motion) : motion.Length();
+  const float allowed = level ? remaining_horizontal : remaining;
+  if (!(length > LEAST_MOTION)) return StopAtStart();
+  if (length > allowed) motion = motion.Multiply(allowed / length);
+
+  origin = start;
+  direction = motion;
+  destination = start.Add(motion);
+  planes[plane_count++] = {n, -c};
+  return true;
+}
+
+TVector SweepState::FinalPosition() const {
+  if (GaveUp()) return initial_start;
+  return {destination.x, destination.y * inverse_k, destination.z};
+}
+
+bool SweepState::StopAtStart() {
+  destination = start;
+  return false;
+}
+
+TVector SweepState::OntoCrease(const TVector& n, float c, const Plane& other) const {
+  const TVector& m = other.normal;
+  const float c_other = -other.d;
+  const float cosine = n.Dot(m);
+  const float denominator = 1.0f - cosine * cosine;
+  // The point of the line nearest the origin, as a combination of both normals.
+  const TVector point = n.Multiply((c - c_other * cosine) / denominator)
+                            .Add(m.Multiply((c_other - c * cosine) / denominator));
+  TVector axis = n.Cross(m);
+  axis.Normalize();
+  return point.Add(axis.Multiply(axis.Dot(destination.Subtract(point))));
+}

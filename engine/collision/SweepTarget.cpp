@@ -1,0 +1,22 @@
+#include "engine/collision/SweepTarget.h"
+
+#include "engine/collision/SweepTest.h"
+#include "engine/collision/TColTree.h"
+#include "engine/geometry/TMesh.h"
+
+bool SweepTarget::FromEntity(TEntity& entity, int method, SweepTarget& target) {
+  target = SweepTarget{};
+  target.transform = TargetTransform::FromMatrix(entity.mat);
+  target.radius = entity.radius_x;
+  target.box_x = entity.box_x;
+  target.box_y = entity.box_y;
+  target.box_z = entity.box_z;
+  target.box_w = entity.box_w;
+  target.box_h = entity.box_h;
+  target.box_d = entity.box_d;
+  auto* mesh = dynamic_cast<TMesh*>(&entity);
+  if (mesh == nullptr || mesh->col_tree == nullptr) return method != SweepTest::METHOD_POLYGON;
+  mesh->col_tree->TreeCheck(mesh);
+  target.tree = mesh->col_tree->c_col_tree.get();
+  return true;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/collision/HitRecord.h"
+#include "engine/collision/SweepTarget.h"
+#include "engine/core/TVector.h"
+
+// The geometric core shared by picking and collisions: a sphere of radius r (a ray when r is 0)
+// moving from origin to origin + direction, in world coordinates of the public frame, against a
+// sphere, the triangles of a mesh or an oriented box. Each test offers its earliest contact to
+// the record (see HitRecord::Offer) and says whether the record took it. Degenerate input
+// (zero-length motion, zero-area triangles, zero-length edges, values that are not numbers)
+// finds nothing. A ray (r = 0) also takes a contact that lies outside a face by no more than
+// rounding, so that a ray through a corner or an edge shared by several faces cannot slip
+// between all of them. Nothing here allocates.
+class SweepTest {
+public:
+  static constexpr int METHOD_SPHERE = 1;
+  static constexpr int METHOD_POLYGON = 2;
+  static constexpr int METHOD_BOX = 3;
+
+  // The test named by `method`; any other method finds nothing. Sphere and box contacts name no
+  // triangle: they leave surface and index at 0.
+  static bool Detect(const TVector& origin, const TVector& direction, float r,
+                     const SweepTarget& target, int method, HitRecord& record);
+
+  static bool SphereSphere(const TVector& origin, const TVector& direction, float r,
+                           const TVector& centre, float target_radius, HitRecord& record);
+  // Only the front counts: the side that the normal (b - a) x (c - a) points to.
+  static bool SphereTriangle(const TVector& origin, const TVector& direction, float r,
+                             const TVector& a, const TVector& b, const TVector& c,
+                             HitRecord& record);
+  // The box's frame ignores the target's scale; the normal comes back in world coordinates.
+  static bool SphereBox(const TVector& origin, const TVector& direction, float r,
+                        const SweepTarget& target, HitRecord& record);
+
+private:
+  // A flat convex polygon of 3 or 4 corners: its face, then (for a sphere) its edges and corners.
+  static bool SpherePolygon(const TVector& origin, const TVector& direction, float r,
+                            const TVector* corners, int count, HitRecord& record);
+  // The sphere against the edge p0-p1 of a polygon with normal n, e being the edge's inward
+  // normal; past the edge's start the sphere meets the corner p0 instead. The far corner is
+  // the next edge's start.
+  static bool SphereEdge(const TVector& origin, const TVector& direction, float r,
+                         const TVector& p0, const TVector& p1, const TVector& n, const TVector& e,
+                         HitRecord& record);
+};

@@ -1,0 +1,106 @@
+#include "platform/GlyphCache.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+
+namespace {
+
+// The key under which the replacement box is kept: no code point reaches it.
+constexpr char32_t BOX_KEY = 0xFFFFFFFF;
+constexpr char32_t LAST_CODE_POINT = 0x10FFFF;
+
+bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+// The length of the shortest UTF-8 form of `c`; a longer one is an overlong form.
+int ShortestLength(char32_t c) {
+  if (c < 0x80) return 1;
+  if (c < 0x800) return 2;
+  if (c < 0x10000) return 3;
+  return 4;
+}
+
+}  // namespace
+
+GlyphCache::GlyphCache(std::unique_ptr<FontFace> face, int atlas_side)
+    : face(std::move(face)), atlas(atlas_side) {}
+
+std::vector<char32_t> GlyphCache::Decode(std::string_view text) {
+  std::vector<char32_t> code_points;
+  code_points.reserve(text.size());
+  const auto* bytes = reinterpret_cast<const FcChar8*>(text.data());
+  const int size = static_cast<int>(std::min<size_t>(text.size(), 0x7FFFFFFF));
+  for (int at = 0; at < size;) {
+    FcChar32 c = 0;
+    const int length = FcUtf8ToUcs4(bytes + at, &c, size - at);
+    if (length <= 0 || c > LAST_CODE_POINT || IsSurrogate(c) || length != ShortestLength(c)) {
+      code_points.push_back(REPLACEMENT_CHARACTER);
+      ++at;
+      continue;
+    }
+    code_points.push_back(c);
+    at += length;
+  }
+  return code_points;
+}
+
+void GlyphCache::LayOut(int x, int y, std::string_view text, const DrawQuads& draw) {
+  std::vector<Quad> quads;
+  int pen = x;
+  for (char32_t c : Decode(text)) {
+    const Placed* glyph = Find(c, quads, draw);
+    if (glyph == nullptr) continue;
+    if (glyph->width > 0 && glyph->height > 0) {
+      const int x0 = pen + glyph->left, y0 = y + glyph->top;
+      quads.push_back({x0, y0, x0 + glyph->width, y0 + glyph->height, glyph->atlas_x, glyph->atlas_y,
+                       glyph->atlas_x + glyph->width, glyph->atlas_y + glyph->height});
+    }
+    pen += glyph->advance;
+  }
+  if (!quads.empty()) draw(quads, atlas);
+}
+
+const GlyphCache::Placed* GlyphCache::Find(char32_t code_point, std::vector<Quad>& pending,
+                                           const DrawQuads& draw) {
+  const char32_t key = face->Has(code_point) ? code_point : BOX_KEY;
+  if (auto found = placed.find(key); found != placed.end()) return &found->second;
+  const FontFace::Glyph glyph = RenderKey(key);
+  if (Place(key, glyph)) return &placed[key];
+  // The atlas is full: what is laid out so far is drawn from it as it stands, then it starts
+  // afresh.
+  if (!pending.empty()) draw(pending, atlas);
+  pending.clear();
+  atlas.Clear();
+  placed.clear();
+  return Place(key, glyph) ? &placed[key] : nullptr;
+}
+
+bool GlyphCache::Place(char32_t key, const FontFace::Glyph& glyph) {
+  const auto spot = atlas.Add(glyph.width, glyph.height, glyph.coverage.data());
+  if (!spot) return false;
+  // The line's top lies Ascender() above the baseline, the picture's top `glyph.top` above it.
+  placed[key] = {glyph.left, face->Ascender() - glyph.top, glyph.width, glyph.height, glyph.advance,
+                 spot->x, spot->y};
+  return true;
+}
+
+FontFace::Glyph GlyphCache::RenderKey(char32_t key) const {
+  return key == BOX_KEY ? ReplacementBox() : face->Render(key);
+}
+
+FontFace::Glyph GlyphCache::ReplacementBox() const {
+  FontFace::Glyph box;
+  box.advance = std::max(face->DigitAdvance(), 4);
+  box.width = box.advance - 2;
+  box.height = std::max(face->Ascender() - 2, 3);
+  box.left = 1;
+  box.top = face->Ascender() - 1;
+  box.coverage.assign(static_cast<size_t>(box.width) * static_cast<size_t>(box.height), 0);
+  for (int row = 0; row < box.height; ++row) {
+    for (int column = 0; column < box.width; ++column) {
+      const bool edge = row == 0 || row == box.height - 1 || column == 0 || column == box.width - 1;
+      if (edge) box.coverage[static_cast<size_t>(row * box.width + column)] = 255;
+    }
+  }
+  return box;
+}

@@ -1,0 +1,157 @@
+#include "platform/ZipArchive.h"
+
+#include <zip.h>
+
+#include <cctype>
+
+namespace {
+
+// Deflate cannot expand data by more than this factor (zlib's documented limit), so a deflated
+// entry claiming more than that from its compressed bytes is damaged or a bomb.
+constexpr uint64_t DEFLATE_MAX_RATIO = 1032;
+constexpr uint64_t DEFLATE_SLACK = 64;
+
+std::string ZipErrorText(zip_error_t* error) {
+  switch (zip_error_code_zip(error)) {
+    case ZIP_ER_NOZIP: return "not a zip archive, or its central directory is damaged";
+    case ZIP_ER_INCONS: return "damaged zip archive (its directory is inconsistent)";
+    case ZIP_ER_CRC: return "CRC error";
+    default: {
+      std::string text = zip_error_strerror(error);
+      if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+      return text;
+    }
+  }
+}
+
+}  // namespace
+
+bool ZipArchive::SafeEntryName(const std::string& name) {
+  if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
+  if (name.size() >= 2 && name[1] == ':') return false;  // a drive letter
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find_first_of("/\\", start);
+    if (end == std::string::npos) end = name.size();
+    if (name.compare(start, end - start, "..") == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::unique_ptr<ZipArchive> ZipArchive::Open(const std::string& path, std::string& error) {
+  auto mapped = ByteBlock::MapFile(path, error);
+  if (!mapped) return nullptr;
+  return OpenBytes(std::move(mapped), error);
+}
+
+std::unique_ptr<ZipArchive> ZipArchive::OpenBytes(std::unique_ptr<ByteBlock> contents, std::string& error) {
+  std::unique_ptr<ZipArchive> result(new ZipArchive());
+  result->bytes = std::move(contents);
+  zip_error_t zip_error;
+  zip_error_init(&zip_error);
+  zip_source_t* source = zip_source_buffer_create(result->bytes->Data(), static_cast<zip_uint64_t>(result->bytes->Size()), 0, &zip_error);
+  if (source) {
+    result->archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zip_error);
+    if (!result->archive) zip_source_free(source);
+  }
+  if (!result->archive) {
+    error = ZipErrorText(&zip_error);
+    zip_error_fini(&zip_error);
+    return nullptr;
+  }
+  zip_error_fini(&zip_error);
+
+  zip_int64_t count = zip_get_num_entries(result->archive, 0);
+  for (zip_int64_t index = 0; index < count; ++index) {
+    const char* name = zip_get_name(result->archive, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_GUESS);
+    if (!name) {
+      error = "entry " + std::to_string(index) + " has no readable name";
+      return nullptr;
+    }
+    if (!SafeEntryName(name)) {
+      error = "entry " + std::string(name) + " has an unsafe name (a \"..\" step or an absolute path)";
+      return nullptr;
+    }
+    result->names.emplace_back(name);
+  }
+  return result;
+}
+
+ZipArchive::~ZipArchive() {
+  if (archive) zip_discard(archive);
+}
+
+std::unique_ptr<ByteBlock> ZipArchive::ReadEntry(const std::string& name, int64_t max_size, std::string& error) {
+  const std::string entry = "entry " + name;
+  if (!SafeEntryName(name)) {
+    error = entry + " has an unsafe name (a \"..\" step or an absolute path)";
+    return nullptr;
+  }
+  zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_ENC_GUESS);
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (index < 0 || zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0) {
+    error = "no " + entry;
+    return nullptr;
+  }
+  const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+  if ((stat.valid & needed) != needed) {
+    error = entry + " lacks its size or method in the archive's directory";
+    return nullptr;
+  }
+  if (stat.encryption_method != ZIP_EM_NONE) {
+    error = entry + " is encrypted";
+    return nullptr;
+  }
+  if (stat.comp_method != ZIP_CM_STORE && stat.comp_method != ZIP_CM_DEFLATE) {
+    error = entry + " uses compression method " + std::to_string(stat.comp_method) +
+            "; only stored and deflated entries are read";
+    return nullptr;
+  }
+  if (max_size < 0 || stat.size > static_cast<uint64_t>(max_size)) {
+    error = entry + " is " + std::to_string(stat.size) + " bytes, more than the " + std::to_string(max_size) +
+            " a level may have";
+    return nullptr;
+  }
+  uint64_t most = stat.comp_method == ZIP_CM_STORE ? stat.comp_size : stat.comp_size * DEFLATE_MAX_RATIO + DEFLATE_SLACK;
+  if (stat.size > most) {
+    error = entry + " claims " + std::to_string(stat.size) + " bytes from " + std::to_string(stat.comp_size) +
+            " compressed bytes, more than they can hold";
+    return nullptr;
+  }
+
+  zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
+  if (!file) {
+    error = entry + ": " + ZipErrorText(zip_get_error(archive));
+    return nullptr;
+  }
+  auto block = ByteBlock::Allocate(static_cast<size_t>(stat.size));
+  uint64_t got = 0;
+  std::string problem;
+  while (got < stat.size && problem.empty()) {
+    zip_int64_t n = zip_fread(file, block->MutableData() + got, stat.size - got);
+    if (n < 0) {
+      problem = ZipErrorText(zip_file_get_error(file));
+    } else if (n == 0) {
+      problem = "inflates to " + std::to_string(got) + " bytes, not the " + std::to_string(stat.size) +
+                " the archive gives";
+    } else {
+      got += static_cast<uint64_t>(n);
+    }
+  }
+  // One byte more reaches the end of the entry, where libzip checks the CRC.
+  if (problem.empty()) {
+    uint8_t extra = 0;
+    zip_int64_t n = zip_fread(file, &extra, 1);
+    if (n < 0) problem = ZipErrorText(zip_file_get_error(file));
+    if (n > 0) problem = "inflates to more than the " + std::to_string(stat.size) + " bytes the archive gives";
+  }
+  zip_fclose(file);
+  if (!problem.empty()) {
+    error = entry + ": " + problem;
+    return nullptr;
+  }
+  return block;
+}
+

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ByteBlock.h"
+
+struct zip;
+
+// A zip archive (the .pk3 files of the games) read through libzip: the names of its entries,
+// and one entry at a time inflated straight into a block of its size. Entries must be stored
+// or deflated and not encrypted. Names are only compared, never used as paths.
+//
+// Every failure returns none and says what is wrong in `error`, without the archive's name
+// (the caller knows it): "not a zip archive", "entry maps/a.bsp is encrypted" and so on.
+class ZipArchive {
+public:
+  // Maps the archive file and reads its central directory. An archive with an entry whose name
+  // holds a ".." step or is an absolute path is refused as a whole.
+  static std::unique_ptr<ZipArchive> Open(const std::string& path, std::string& error);
+  // The same for an archive held in memory.
+  static std::unique_ptr<ZipArchive> OpenBytes(std::unique_ptr<ByteBlock> bytes, std::string& error);
+  ~ZipArchive();
+  ZipArchive(const ZipArchive&) = delete;
+  ZipArchive& operator=(const ZipArchive&) = delete;
+
+  const std::vector<std::string>& EntryNames() const { return names; }
+  // Reads entry `name` whole. Its size is checked against `max_size` and against what its
+  // compressed bytes can hold before anything is allocated, and no more than that size (and
+  // one byte to notice an entry that inflates further) is ever inflated. The data must match
+  // the size and CRC the archive gives for it.
+  std::unique_ptr<ByteBlock> ReadEntry(const std::string& name, int64_t max_size, std::string& error);
+
+  // Whether a name stays inside the folder an archive would be unpacked to.
+  static bool SafeEntryName(const std::string& name);
+
+private:
+  ZipArchive() = default;
+
+  std::unique_ptr<ByteBlock> bytes;
+  zip* archive = nullptr;
+  std::vector<std::string> names;
+};

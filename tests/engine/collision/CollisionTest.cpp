@@ -1,0 +1,384 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "tests/engine/collision/CollisionTestSupport.h"
+
+namespace {
+
+constexpr int MOVER = 1;
+constexpr int SCENERY = 2;
+constexpr float BACK_OFF = 0.001f;  // how far a stop stays in front of the contact
+
+class CollisionTest : public WorldTest {
+protected:
+  // A sphere of radius 1 of the mover type at (x, y, z), its sweep starting there.
+  static TPivot* Mover(float x, float y, float z) {
+    TPivot* mover = CreatePivot(nullptr);
+    PositionEntity(mover, x, y, z, 0);
+    EntityType(mover, MOVER, 0);
+    return mover;
+  }
+
+  static TEntity* Scenery(TEntity* entity) {
+    EntityType(entity, SCENERY, 0);
+    return entity;
+  }
+
+  // Moves the entity by (dx, dy, dz) and runs one world update.
+  static void Step(TEntity* entity, float dx, float dy, float dz) {
+    TranslateEntity(entity, dx, dy, dz, 1);
+    UpdateWorld(1);
+  }
+
+  static std::vector<TEntity*> TypeList(int type) {
+    LinkedList<TEntity>* list = TCollisionPair::ExistingTypeList(type);
+    return list == nullptr ? std::vector<TEntity*>{} : std::vector<TEntity*>(list->begin(), list->end());
+  }
+};
+
+float Horizontal(float dx, float dz) { return std::sqrt(dx * dx + dz * dz); }
+
+}  // namespace
+
+// A wall, a sphere and a box, each with its front 5 ahead, stop a mover at the contact backed off
+// a little, with one impact whose point lies on the obstacle.
+TEST_F(CollisionTest, EachMethodStopsTheMoverAtTheObstacle) {
+  struct Case {
+    int method;
+    TEntity* (*make)();
+  };
+  const Case cases[] = {
+      {2, [] { return static_cast<TEntity*>(WallFacingBack(5)); }},
+      {1, [] {
+         TEntity* ball = CreatePivot(nullptr);
+         PositionEntity(ball, 0, 0, 7, 0);
+         EntityRadius(ball, 2, 0);
+         return ball;
+       }},
+      {3, [] {
+         TEntity* box = CreatePivot(nullptr);
+         PositionEntity(box, 0, 0, 6, 0);
+         return box;
+       }},
+  };
+  for (const Case& c : cases) {
+    Collisions(MOVER, SCENERY, c.method, 1);
+    TEntity* obstacle = Scenery(c.make());
+    TPivot* mover = Mover(0, 0, 0);
+    Step(mover, 0, 0, 10);
+    EXPECT_NEAR(EntityZ(mover, 1), 4 - BACK_OFF, 1e-5f) << "method " << c.method;
+    EXPECT_FLOAT_EQ(EntityX(mover, 1), 0.0f);
+    ASSERT_EQ(CountCollisions(mover), 1);
+    EXPECT_EQ(CollisionEntity(mover, 1), obstacle);
+    EXPECT_NEAR(CollisionZ(mover, 1), 5.0f, 1e-5f);
+    EXPECT_NEAR(CollisionNZ(mover, 1), -1.0f, 1e-5f);
+    EXPECT_NEAR(CollisionTime(mover, 1), 0.4f, 1e-5f);
+    EXPECT_EQ(CollisionSurface(mover, 1), c.method == 2 ? GetSurface(static_cast<TMesh*>(obstacle), 1) : nullptr);
+    // The old position follows: without a move the next update records nothing.
+    EXPECT_FLOAT_EQ(mover->old_z, EntityZ(mover, 1));
+    UpdateWorld(1);
+    EXPECT_EQ(CountCollisions(mover), 0);
+    FreeEntity(mover);
+    FreeEntity(obstacle);
+    ClearCollisions();
+  }
+}
+
+TEST_F(CollisionTest, ImpactQueriesOutsideTheRangeGiveZeroAndNone) {
+  Collisions(MOVER, SCENERY, 2, 1);
+  Scenery(WallFacingBack(5));
+  TPivot* mover = Mover(0, 0, 0);
+  Step(mover, 0, 0, 10);
+  ASSERT_EQ(CountCollisions(mover), 1);
+  for (int i : {0, 2, -1}) {
+    EXPECT_EQ(CollisionX(mover, i), 0.0f);
+    EXPECT_EQ(CollisionZ(mover, i), 0.0f);
+    EXPECT_EQ(CollisionTime(mover, i), 0.0f);
+    EXPECT_EQ(CollisionEntity(mover, i), nullptr);
+    EXPECT_EQ(CollisionSurface(mover, i), nullptr);
+    EXPECT_EQ(CollisionTriangle(mover, i), 0);
+  }
+  EXPECT_EQ(CountCollisions(nullptr), 0);
+}
+
+// A diagonal move into a wall keeps the part along the wall.
+TEST_F(CollisionTest, SlidingAlongAWallKeepsTheMotionAlongIt) {
+  Collisions(MOVER, SCENERY, 2, 2);
+  Scenery(WallFacingBack(5));
+  TPivot* mover = Mover(0, 0, 0);
+  Step(mover, 6, 0, 10);
+  EXPECT_NEAR(EntityZ(mover, 1), 4 - BACK_OFF, 1e-4f);
+  EXPECT_NEAR(EntityX(mover, 1), 6.0f, 1e-3f);
+  EXPECT_EQ(CountCollisions(mover), 1);
+}
+
+// Into the corner of two walls at 90 degrees while rising: the mover ends in the corner, having
+// slid up along the crease.
+TEST_F(CollisionTest, SlidingIntoACornerFollowsTheCrease) {
+  Collisions(MOVER, SCENERY, 2, 2);
+  Scenery(WallFacingBack(5));
+  Scenery(QuadMesh({5, -10, -10}, {5, -10, 10}, {5, 10, 10}, {5, 10, -10}));  // x = 5, facing -x
+  TPivot* mover = Mover(0, 0, 0);
+  Step(mover, 10, 6, 20);
+  EXPECT_NEAR(EntityX(mover, 1), 4 - BACK_OFF, 1e-4f);
+  EXPECT_NEAR(EntityZ(mover, 1), 4 - BACK_OFF, 1e-4f);
+  EXPECT_NEAR(EntityY(mover, 1), 6.0f, 1e-3f);
+  EXPECT_EQ(CountCollisions(mover), 2);
+}
+
+// A narrowing wedge whose walls meet at less than 90 degrees: the slide off the second wall
+// would go behind the first, so the mover follows the line where both meet.
+TEST_F(CollisionTest, SlidingIntoAnAcuteWedgeFollowsTheLineWhereTheWallsMeet) {
+  Collisions(MOVER, SCENERY, 2, 2);
+  // Both walls are vertical and meet at x = 0, z = 5; the left one faces mostly +x, the right
+  // one mostly -x.
+  Scenery(QuadMesh({-10, -10, -15}, {-10, 10, -15}, {0, 10, 5}, {0, -10, 5}));
+  Scenery(QuadMesh({0, -10, 5}, {0, 10, 5}, {10, 10, -15}, {10, -10, -15}));
+  TPivot* mover = Mover(-1, 0, 0);
+  Step(mover, 0, 4, 12);
+  const float x = EntityX(mover, 1), y = EntityY(mover, 1), z = EntityZ(mover, 1);
+  // In front of both walls by the radius: their planes are 2x - z + 5 = 0 and -2x - z + 5 = 0.
+  const float root5 = std::sqrt(5.0f);
+  EXPECT_GE((2 * x - z + 5) / root5, 1 - 1e-3f);
+  EXPECT_GE((-2 * x - z + 5) / root5, 1 - 1e-3f);
+  EXPECT_NEAR(x, 0.0f, 1e-3f);     // on the line where the walls meet
+  EXPECT_GT(y, 0.5f);              // having gone up along it
+  EXPECT_LE(std::sqrt((x + 1) * (x + 1) + y * y + z * z), std::sqrt(4.0f * 4 + 12 * 12));
+  EXPECT_GE(CountCollisions(mover), 2);
+}
+
+// A slot just too narrow to slide through: the slide off one wall runs straight into the
+// opposite one, so the mover gives up its move.
+TEST_F(CollisionTest, ASqueezeBetweenParallelWallsReturnsTheMoverToItsStart) {
+  Collisions(MOVER, SCENERY, 2, 2);
+  const float half = 1.0004f;
+  Scenery(QuadMesh({-10, -10, half}, {-10, 10, half}, {20, 10, half}, {20, -10, half}));
+  Scenery(QuadMesh({-10, -10, -half}, {20, -10, -half}, {20, 10, -half}, {-10, 10, -half}));
+  TPivot* mover = Mover(0, 0, 0);
+  Step(mover, 10, 0, 1);
+  EXPECT_FLOAT_EQ(EntityX(mover, 1), 0.0f);
+  EXPECT_FLOAT_EQ(EntityZ(mover, 1), 0.0f);
+  EXPECT_EQ(CountCollisions(mover), 2);
+  EXPECT_FLOAT_EQ(mover->old_x, 0.0f);
+}
+
+// A 45-degree ramp rising towards +z. Sliding (2) may carry the mover further sideways than it
+// moved, down the slope; sliding level (3) never covers more horizontal distance than asked, so
+// a mover that drops onto the slope stays where it lands.
+TEST_F(CollisionTest, OnARampTheLevelSlideKeepsWithinTheHorizontalTravelAsked) {
+  struct Case {
+    TVector start, motion;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {0, 0, 10}},    // walking up the ramp
+      {{0, 12, 10}, {0, -10, 1}},  // dropping while walking a little
+      {{0, 12, 10}, {0, -10, 0}},  // dropping straight down
+  };
+  for (int response : {2, 3}) {
+    Collisions(MOVER, SCENERY, 2, response);
+    for (const Case& c : cases) {
+      TMesh* ramp = QuadMesh({-10, -1, 2}, {-10, 29, 32}, {10, 29, 32}, {10, -1, 2});
+      Scenery(ramp);
+      TPivot* mover = Mover(c.start.x, c.start.y, c.start.z);
+      Step(mover, c.motion.x, c.motion.y, c.motion.z);
+      const float asked = Horizontal(c.motion.x, c.motion.z);
+      const float travel = Horizontal(EntityX(mover, 1) - c.start.x, EntityZ(mover, 1) - c.start.z);
+      ASSERT_GE(CountCollisions(mover), 1);
+      if (response == 3 || c.motion.y == 0) {
+        EXPECT_LE(travel, asked + 1e-4f) << "response " << response << ", motion y " << c.motion.y;
+      } else {
+        EXPECT_GT(travel, asked + 0.5f) << "response " << response << ", motion y " << c.motion.y;
+      }
+      // Never through the ramp: its plane is y = z - 3.
+      EXPECT_GE((EntityY(mover, 1) - EntityZ(mover, 1) + 3) / std::sqrt(2.0f), 1 - 1e-3f);
+      FreeEntity(mover);
+      FreeEntity(ramp);
+    }
+  }
+}
+
+// Radius (1, 2) makes an ellipsoid twice as tall as wide: it lands with its centre 2 above the
+// floor.
+TEST_F(CollisionTest, AnEllipsoidLandsOnItsVerticalRadius) {
+  Collisions(MOVER, SCENERY, 2, 1);
+  Scenery(Floor(0));
+  TPivot* mover = Mover(0, 5, 0);
+  EntityRadius(mover, 1, 2);
+  EXPECT_FLOAT_EQ(mover->radius_y, 2.0f);
+  Step(mover, 0, -5, 0);
+  EXPECT_NEAR(EntityY(mover, 1), 2 + 2 * BACK_OFF, 1e-4f);
+  EXPECT_NEAR(CollisionY(mover, 1), 0.0f, 1e-4f);
+  EXPECT_NEAR(CollisionNY(mover, 1), 1.0f, 1e-5f);
+
+  EntityRadius(mover, 3, 0);
+  EXPECT_FLOAT_EQ(mover->radius_x, 3.0f);
+  EXPECT_FLOAT_EQ(mover->radius_y, 3.0f);
+}
+
+TEST_F(CollisionTest, RulesAreAddedOnceAndReplaced) {
+  Collisions(1, 2, 2, 1);
+  Collisions(1, 3, 1, 1);
+  Collisions(1, 2, 3, 2);
+  Collisions(1, 100, 1, 1);  // no such type
+  ASSERT_EQ(TCollisionPair::pair_list.size(), 2u);
+  const TCollisionPair* first = TCollisionPair::pair_list.front();
+  EXPECT_EQ(first->des_type, 2);
+  EXPECT_EQ(first->col_method, 3);
+  EXPECT_EQ(first->response, 2);
+  ClearCollisions();
+  EXPECT_TRUE(TCollisionPair::pair_list.empty());
+}
+
+TEST_F(CollisionTest, EntityTypeMovesTheEntityBetweenTypeListsAndCopiesJoinThem) {
+  TPivot* parent = CreatePivot(nullptr);
+  TPivot* child = CreatePivot(parent);
+  EntityType(parent, 2, 0);
+  EntityType(parent, 5, 1);
+  EXPECT_EQ(TypeList(2), std::vector<TEntity*>{});
+  EXPECT_EQ(TypeList(5), (std::vector<TEntity*>{parent, child}));
+  EXPECT_EQ(GetEntityType(child), 5);
+  EntityType(child, 5, 0);  // the same type again keeps its place
+  EXPECT_EQ(TypeList(5), (std::vector<TEntity*>{parent, child}));
+  EntityType(child, 100, 0);  // no such type: nothing changes
+  EntityType(child, -1, 0);
+  EXPECT_EQ(GetEntityType(child), 5);
+
+  TEntity* copy = CopyEntity(parent, nullptr);
+  EXPECT_EQ(GetEntityType(copy), 5);
+  EXPECT_EQ(TypeList(5).size(), 4u);
+  EntityType(child, 0, 0);
+  FreeEntity(copy);
+  EXPECT_EQ(TypeList(5), std::vector<TEntity*>{parent});
+}
+
+// The old position is set by EntityType and ResetEntity, so a move made before them is never
+// swept; an entity that has not moved records nothing even inside an obstacle.
+TEST_F(CollisionTest, OnlyMovesSinceTheLastPassOrResetAreSwept) {
+  Collisions(MOVER, SCENERY, 2, 1);
+  Scenery(WallFacingBack(5));
+  TPivot* mover = Mover(0, 0, 0);
+  PositionEntity(mover, 0, 0, 5, 0);  // inside the wall
+  ResetEntity(mover);
+  UpdateWorld(1);
+  EXPECT_EQ(CountCollisions(mover), 0);
+  EXPECT_FLOAT_EQ(EntityZ(mover, 1), 5.0f);
+
+  PositionEntity(mover, 0, 0, 0, 0);
+  EntityType(mover, MOVER, 0);
+  PositionEntity(mover, 0, 0, 10, 0);
+  EntityType(mover, MOVER, 0);
+  UpdateWorld(1);
+  EXPECT_FLOAT_EQ(EntityZ(mover, 1), 10.0f);
+
+  Step(mover, 0, 0, -10);
+  ASSERT_EQ(CountCollisions(mover), 0);  // the back of the wall does not stop it
+  Step(mover, 0, 0, 10);
+  ASSERT_EQ(CountCollisions(mover), 1);
+  ResetEntity(mover);
+  EXPECT_EQ(CountCollisions(mover), 0);
+  EXPECT_EQ(CollisionEntity(mover, 1), nullptr);
+}
+
+// A hidden mover sits the pass out and keeps its old position; hidden obstacles stop nothing.
+TEST_F(CollisionTest, HiddenEntitiesTakeNoPart) {
+  Collisions(MOVER, SCENERY, 2, 1);
+  TEntity* wall = Scenery(WallFacingBack(5));
+  TPivot* mover = Mover(0, 0, 0);
+  HideEntity(wall);
+  Step(mover, 0, 0, 10);
+  EXPECT_FLOAT_EQ(EntityZ(mover, 1), 10.0f);
+
+  ShowEntity(wall);
+  PositionEntity(mover, 0, 0, 0, 0);
+  HideEntity(mover);
+  UpdateWorld(1);
+  EXPECT_FLOAT_EQ(mover->old_z, 10.0f);
+  ShowEntity(mover);
+  Step(mover, 0, 0, -3);
+  // Swept from 10 to -3 through the back of the wall: nothing stops it.
+  EXPECT_FLOAT_EQ(EntityZ(mover, 1), -3.0f);
+}
+
+// Each side can ask who it met; a freed obstacle is forgotten by the impacts naming it.
+TEST_F(CollisionTest, EntityCollidedFindsTheOtherSideAndFreedObstaclesAreForgotten) {
+  Collisions(MOVER, SCENERY, 1, 1);
+  TPivot* ball = CreatePivot(nullptr);
+  PositionEntity(ball, 0, 0, 7, 0);
+  EntityRadius(ball, 2, 0);
+  Scenery(ball);
+  TPivot* mover = Mover(0, 0, 0);
+  Step(mover, 0, 0, 10);
+  ASSERT_EQ(CountCollisions(mover), 1);
+  EXPECT_EQ(EntityCollided(mover, SCENERY), ball);
+  EXPECT_EQ(EntityCollided(ball, MOVER), mover);
+  EXPECT_EQ(EntityCollided(ball, 7), nullptr);
+  EXPECT_EQ(EntityCollided(ball, 1000), nullptr);
+
+  FreeEntity(ball);
+  EXPECT_EQ(CountCollisions(mover), 1);
+  EXPECT_EQ(CollisionEntity(mover, 1), nullptr);
+  EXPECT_EQ(EntityCollided(mover, SCENERY), nullptr);
+}
+
+// Positions that are not finite, a radius of 0 and moves of zero length leave nothing that is
+// not a number behind, and the pass ends.
+TEST_F(CollisionTest, BadInputNeverGivesPositionsThatAreNotNumbers) {
+  constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float INF = std::numeric_limits<float>::infinity();
+  Collisions(MOVER, SCENERY, 2, 2);
+  Collisions(MOVER, SCENERY + 1, 1, 2);
+  Scenery(WallFacingBack(5));
+  TPivot* ball = CreatePivot(nullptr);
+  EntityType(ball, SCENERY + 1, 0);
+  PositionEntity(ball, 3, 0, 3, 0);
+
+  TPivot* point = Mover(0, 0, 0);
+  EntityRadius(point, 0, 0);
+  Step(point, 0, 0, 10);
+  EXPECT_NEAR(EntityZ(point, 1), 5 - BACK_OFF, 1e-4f);
+  Step(point, 0, 0, 0);
+  EXPECT_NEAR(EntityZ(point, 1), 5 - BACK_OFF, 1e-4f);
+
+  TPivot* flat = Mover(0, 0, 0);
+  EntityRadius(flat, 0, 2);  // no width: swept as a point
+  Step(flat, 0, 0, 10);
+  EXPECT_TRUE(std::isfinite(EntityZ(flat, 1)));
+  EXPECT_LT(EntityZ(flat, 1), 5.0f);
+
+  for (float bad : {NaN, INF, -INF}) {
+    TPivot* mover = Mover(0, 0, 0);
+    PositionEntity(mover, 0, bad, 10, 0);
+    UpdateWorld(1);
+    EXPECT_EQ(CountCollisions(mover), 0);
+    PositionEntity(mover, 0, 0, 0, 0);
+    UpdateWorld(1);
+    PositionEntity(mover, 0, 0, 0, 0);
+    ResetEntity(mover);
+    Step(mover, 0, 0, 10);
+    EXPECT_NEAR(EntityZ(mover, 1), 4 - BACK_OFF, 1e-3f) << bad;
+
+    TPivot* odd = Mover(-2, 0, 0);
+    EntityRadius(odd, bad, bad);
+    Step(odd, 0, 0, 10);
+    EXPECT_FALSE(std::isnan(EntityX(odd, 1)) || std::isnan(EntityY(odd, 1)) || std::isnan(EntityZ(odd, 1)))
+        << bad;
+  }
+}
+
+TEST_F(CollisionTest, ProceduralFunctionsGivenNoEntityDoNothing) {
+  EXPECT_EQ(EntityType(nullptr, 1, 1), 0);
+  EXPECT_EQ(EntityRadius(nullptr, 1, 1), 0);
+  EXPECT_EQ(EntityBox(nullptr, 0, 0, 0, 1, 1, 1), 0);
+  EXPECT_EQ(ResetEntity(nullptr), 0);
+  EXPECT_EQ(EntityPickMode(nullptr, 1, 0), 0);
+  EXPECT_EQ(GetEntityType(nullptr), 0);
+  EXPECT_EQ(CollisionNY(nullptr, 1), 0.0f);
+  EXPECT_EQ(CollisionEntity(nullptr, 1), nullptr);
+  EXPECT_EQ(EntityCollided(nullptr, 1), nullptr);
+  EXPECT_EQ(EntityPick(nullptr, 10), nullptr);
+  EXPECT_EQ(EntityVisible(nullptr, nullptr), 0);
+  EXPECT_TRUE(TPick::pick_list.empty());
+}

@@ -1,0 +1,104 @@
+#include "platform/ZipArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/support/ZipFiles.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(size_t size, uint8_t seed) {
+  std::vector<uint8_t> bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 7 + i / 251);
+  return bytes;
+}
+
+std::unique_ptr<ZipArchive> OpenZip(const std::vector<uint8_t>& zip, std::string& error) {
+  auto block = ByteBlock::Allocate(zip.size());
+  std::memcpy(block->MutableData(), zip.data(), zip.size());
+  return ZipArchive::OpenBytes(std::move(block), error);
+}
+
+// The error of opening `zip` and reading its entry "maps/a.bsp" with at most `max_size` bytes.
+std::string ReadError(const std::vector<uint8_t>& zip, int64_t max_size = 1 << 20) {
+  std::string error;
+  auto archive = OpenZip(zip, error);
+  if (archive && archive->ReadEntry("maps/a.bsp", max_size, error)) return "read";
+  return error;
+}
+
+}  // namespace
+
+TEST(ZipArchive, ReadsStoredAndDeflatedEntries) {
+  auto stored = Bytes(5000, 1), deflated = std::vector<uint8_t>(70000, 'a'), empty = std::vector<uint8_t>();
+  auto zip = ZipFiles::Write({{"maps/a.bsp", stored, false}, {"maps/b.bsp", deflated, true}, {"empty", empty, true}});
+  std::string error;
+  auto archive = OpenZip(zip, error);
+  ASSERT_TRUE(archive) << error;
+  EXPECT_EQ(archive->EntryNames(), (std::vector<std::string>{"maps/a.bsp", "maps/b.bsp", "empty"}));
+  for (const auto& [name, data] : {std::pair{"maps/a.bsp", stored}, {"maps/b.bsp", deflated}, {"empty", empty}}) {
+    auto block = archive->ReadEntry(name, 1 << 20, error);
+    ASSERT_TRUE(block) << name << ": " << error;
+    EXPECT_EQ(std::vector<uint8_t>(block->Data(), block->Data() + block->Size()), data) << name;
+  }
+  EXPECT_FALSE(archive->ReadEntry("maps/c.bsp", 1 << 20, error));
+  EXPECT_EQ(error, "no entry maps/c.bsp");
+}
+
+TEST(ZipArchive, RefusesBadArchivesWithTheProblem) {
+  auto level = Bytes(20000, 3);
+  auto stored = ZipFiles::Write({{"maps/a.bsp", level, false}});
+  auto deflated = ZipFiles::Write({{"maps/a.bsp", level, true}});
+  auto zeros = ZipFiles::Write({{"maps/a.bsp", std::vector<uint8_t>(1 << 20, 0), true}});
+  auto with = [](std::vector<uint8_t> zip, ZipFiles::Field field, uint32_t value) {
+    ZipFiles::SetField(zip, field, value);
+    return zip;
+  };
+  auto cut = [](std::vector<uint8_t> zip, size_t bytes) {
+    zip.resize(zip.size() - bytes);
+    return zip;
+  };
+  const struct {
+    const char* name;
+    std::vector<uint8_t> zip;
+    int64_t max_size;
+    std::string error;
+  } cases[] = {
+      {"not a zip", std::vector<uint8_t>(100, 'x'), 1 << 20, "not a zip archive"},
+      {"central directory cut short", cut(deflated, 30), 1 << 20, "not a zip archive, or its central directory is damaged"},
+      {"encrypted", with(deflated, ZipFiles::FLAGS, 1), 1 << 20, "entry maps/a.bsp is encrypted"},
+      {"stored CRC mismatch", with(stored, ZipFiles::CRC, 0x12345678), 1 << 20, "entry maps/a.bsp: CRC error"},
+      {"deflated CRC mismatch", with(deflated, ZipFiles::CRC, 0x12345678), 1 << 20, "entry maps/a.bsp: CRC error"},
+      {"above the limit", deflated, 19999, "entry maps/a.bsp is 20000 bytes, more than the 19999 a level may have"},
+      // A bomb claims a small size and inflates further: reading stops one byte past the claim.
+      {"inflates to more", with(zeros, ZipFiles::UNCOMPRESSED_SIZE, 4096), 1 << 20,
+       "entry maps/a.bsp: inflates to more than the 4096 bytes the archive gives"},
+      {"inflates to less", with(deflated, ZipFiles::UNCOMPRESSED_SIZE, 20001), 1 << 20,
+       "entry maps/a.bsp: inflates to 20000 bytes, not the 20001 the archive gives"},
+      // More than its compressed bytes can give is refused before anything is allocated.
+      {"more than deflate can give", with(zeros, ZipFiles::UNCOMPRESSED_SIZE, 200u << 20), 256 << 20,
+       "entry maps/a.bsp claims 209715200 bytes from"},
+      {"stored size other than its bytes", with(stored, ZipFiles::UNCOMPRESSED_SIZE, 20001), 1 << 20,
+       "entry maps/a.bsp claims 20001 bytes from 20000 compressed bytes"},
+      {"other compression method", with(deflated, ZipFiles::METHOD, 12), 1 << 20,
+       "entry maps/a.bsp uses compression method 12; only stored and deflated entries are read"},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(ReadError(c.zip, c.max_size).starts_with(c.error)) << c.name << ": " << ReadError(c.zip, c.max_size);
+}
+
+TEST(ZipArchive, RefusesEntryNamesThatLeaveTheFolder) {
+  for (const char* name : {"../maps/a.bsp", "maps/../../a.bsp", "/maps/a.bsp", "maps\\..\\..\\a.bsp", "C:maps/a.bsp"}) {
+    EXPECT_FALSE(ZipArchive::SafeEntryName(name)) << name;
+    std::string error;
+    EXPECT_FALSE(OpenZip(ZipFiles::Write({{"maps/ok.bsp", {1}}, {name, {1, 2}}}), error)) << name;
+    EXPECT_EQ(error, std::string("entry ") + name + " has an unsafe name (a \"..\" step or an absolute path)");
+  }
+  for (const char* name : {"maps/a.bsp", "maps/..a.bsp", "a..b/c"}) EXPECT_TRUE(ZipArchive::SafeEntryName(name)) << name;
+
+  std::string error;
+  auto archive = OpenZip(ZipFiles::Write({{"maps/a.bsp", {1}}}), error);
+  ASSERT_TRUE(archive);
+  EXPECT_FALSE(archive->ReadEntry("../maps/a.bsp", 100, error));
+  EXPECT_EQ(error, "entry ../maps/a.bsp has an unsafe name (a \"..\" step or an absolute path)");
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Zip archives for tests, written by libzip, and the header fields to damage them by.
+namespace ZipFiles {
+
+struct Entry {
+  std::string name;
+  std::vector<uint8_t> data;
+  bool deflate = true;  // otherwise stored
+};
+
+std::vector<uint8_t> Write(const std::vector<Entry>& entries);
+
+// Fields of the first entry, as (offset in its local header, offset in its central header).
+struct Field {
+  int local, central, size;
+};
+inline constexpr Field FLAGS{6, 8, 2};
+inline constexpr Field METHOD{8, 10, 2};
+inline constexpr Field CRC{14, 16, 4};
+inline constexpr Field UNCOMPRESSED_SIZE{22, 24, 4};
+
+// Sets a field of the first entry in both of its headers.
+void SetField(std::vector<uint8_t>& zip, Field field, uint32_t value);
+uint32_t GetField(const std::vector<uint8_t>& zip, Field field);
+
+}  // namespace ZipFiles
