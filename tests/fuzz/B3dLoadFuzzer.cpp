@@ -1,0 +1,31 @@
+// Loads the input as a B3D model, then plays it: sequences, posing at several frames and a few
+// world updates, so that key tables and weights from the file meet the playback code too.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/api/tarvik.h"
+#include "platform/BinaryStream.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  BinaryStream stream(std::vector<std::uint8_t>(data, data + size));
+  try {
+    TMesh* model = TModel::LoadAnimB3D(stream, "input.b3d", nullptr);
+    if (model != nullptr) {
+      const int length = model->anim_seqs_last[0];
+      const int part = ExtractAnimSeq(model, length / 3, length, 0);
+      for (float time : {0.0f, 0.5f, static_cast<float>(length) / 2.0f, static_cast<float>(length) + 3.0f}) {
+        SetAnimTime(model, time, 0);
+        SetAnimTime(model, time, part);
+      }
+      Animate(model, 2, 1.5f, part, 3);
+      for (int update = 0; update < 5; ++update) UpdateWorld(1);
+      CopyEntity(model, nullptr);
+    }
+  } catch (const B3dLoadError&) {
+    // A refused model is an orderly outcome.
+  }
+  // Each input frees what it made, so that the leak check sees only what the loader lost.
+  ClearWorld(1, 0, 0);
+  return 0;
+}
