@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   Animate(arm, 1, 0.5f, playing, 0);
 
   TCamera* camera = CreateCamera(nullptr);
-  PositionEntity(camera, 0, 3, -9, 0);
+  PositionEntity(camera, 0, 2.5f, -7, 0);
   CameraClsColor(camera, 32, 40, 56);
   TLight* light = CreateLight(1, nullptr);
   RotateEntity(light, 40, 30, 0, 0);
