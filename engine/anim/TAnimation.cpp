@@ -307,3 +307,8 @@ int TAnimation::NormaliseWeights(TMesh* mesh) {
   }
   return 0;
 }
+
+bool TAnimation::SequenceExists(const TEntity& ent, int seq) {
+  return seq >= 0 && static_cast<size_t>(seq) < ent.anim_seqs_first.size() &&
+         static_cast<size_t>(seq) < ent.anim_seqs_last.size();
+}

@@ -23,4 +23,8 @@ public:
   static int VertexDeform(TMesh* mesh);
   // Rescales each vertex's weights to sum to 1 when they are off by more than 0.01.
   static int NormaliseWeights(TMesh* mesh);
+
+  // Whether `seq` names a sequence of the entity that both its frame tables hold. Sequence
+  // numbers come from callers; everything that reads the tables by one asks this first.
+  static bool SequenceExists(const TEntity& ent, int seq);
 };

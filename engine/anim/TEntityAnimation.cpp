@@ -1,7 +1,7 @@
 // TEntity's animation operations: sequences (frame ranges) and starting, posing and querying
 // playback. The world update advances playback (TGlobal::UpdateWorld); TAnimation poses.
+#include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "engine/anim/TAnimation.h"
 #include "engine/anim/TBone.h"
@@ -11,11 +11,6 @@
 #include "platform/FileSystem.h"
 
 namespace {
-
-bool SequenceExists(const TEntity& ent, int seq) {
-  return seq >= 0 && seq <= ent.no_seqs && static_cast<size_t>(seq) < ent.anim_seqs_first.size() &&
-         static_cast<size_t>(seq) < ent.anim_seqs_last.size();
-}
 
 int AddSequence(TEntity& ent, int first, int last) {
   ++ent.no_seqs;
@@ -34,6 +29,8 @@ float WrapIntoSequence(float time, int first, int last) {
   if (!std::isfinite(t)) return static_cast<float>(first);
   if (length > 0.0 && t > last) t -= std::ceil((t - last) / length) * length;
   if (length > 0.0 && t < first) t += std::ceil((first - t) / length) * length;
+  // Times so large that a sequence length is below their precision land on an end.
+  if (length > 0.0) t = std::clamp(t, static_cast<double>(first), static_cast<double>(last));
   return static_cast<float>(t);
 }
 
@@ -72,13 +69,13 @@ int TEntity::LoadAnimSeq(const std::string& file) {
 }
 
 int TEntity::ExtractAnimSeq(int first_frame, int last_frame, int seq) {
-  if (!SequenceExists(*this, seq)) return 0;
+  if (!TAnimation::SequenceExists(*this, seq)) return 0;
   const int offset = seq != 0 ? anim_seqs_first[static_cast<size_t>(seq)] : 0;
   return AddSequence(*this, first_frame + offset, last_frame + offset);
 }
 
 int TEntity::Animate(int mode, float speed, int seq, int trans) {
-  if (!SequenceExists(*this, seq)) return 0;
+  if (!TAnimation::SequenceExists(*this, seq)) return 0;
   anim_mode = mode;
   anim_speed = speed;
   anim_seq = seq;
@@ -89,7 +86,7 @@ int TEntity::Animate(int mode, float speed, int seq, int trans) {
 }
 
 int TEntity::SetAnimTime(float time, int seq) {
-  if (!SequenceExists(*this, seq)) return 0;
+  if (!TAnimation::SequenceExists(*this, seq)) return 0;
   anim_mode = -1;
   anim_speed = 0.0f;
   anim_seq = seq;
@@ -106,14 +103,14 @@ int TEntity::SetAnimTime(float time, int seq) {
 int TEntity::AnimSeq() { return anim_seq; }
 
 int TEntity::AnimLength() {
-  if (!SequenceExists(*this, anim_seq)) return 0;
+  if (!TAnimation::SequenceExists(*this, anim_seq)) return 0;
   return anim_seqs_last[static_cast<size_t>(anim_seq)] - anim_seqs_first[static_cast<size_t>(anim_seq)];
 }
 
 float TEntity::AnimTime() {
   if (anim_trans > 0) return 0.0f;
   if (anim_mode <= 0 && anim_mode != -1) return 0.0f;
-  if (!SequenceExists(*this, anim_seq)) return 0.0f;
+  if (!TAnimation::SequenceExists(*this, anim_seq)) return 0.0f;
   return anim_time - static_cast<float>(anim_seqs_first[static_cast<size_t>(anim_seq)]);
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -421,7 +422,7 @@ private:
       surface_ = mesh_->CreateSurface(nullptr);
       surface_brush_ = brush;
       triangles_.clear();
-      vmin_ = MAX_SURFACE_VERTICES * 16;
+      vmin_ = std::numeric_limits<int>::max();
       vmax_ = 0;
     }
     const int vertex_count = vertices_ != nullptr ? vertices_->no_verts : 0;

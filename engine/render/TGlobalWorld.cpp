@@ -9,11 +9,6 @@
 
 namespace {
 
-bool SequenceExists(const TEntity& ent) {
-  return ent.anim_seq >= 0 && static_cast<size_t>(ent.anim_seq) < ent.anim_seqs_first.size() &&
-         static_cast<size_t>(ent.anim_seq) < ent.anim_seqs_last.size();
-}
-
 // One transition step: the blend factor moves towards 1 over the steps that remain. When the
 // last step is reached the sequence restarts from its first frame at the next update.
 void StepTransition(TEntity& e, int first, int last) {
@@ -73,7 +68,7 @@ int TGlobal::UpdateWorld(float speed) {
   // sweep.
 
   for (TEntity* e : TEntity::entity_list) {
-    if (e->anim == 0 || e->anim_update != 1 || !SequenceExists(*e)) continue;
+    if (e->anim == 0 || e->anim_update != 1 || !TAnimation::SequenceExists(*e, e->anim_seq)) continue;
     const int first = e->anim_seqs_first[static_cast<size_t>(e->anim_seq)];
     const int last = e->anim_seqs_last[static_cast<size_t>(e->anim_seq)];
     if (e->anim_trans > 0) {
