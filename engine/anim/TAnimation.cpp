@@ -71,9 +71,36 @@ KeySpan FindSpan(const TAnimationKeys& keys, int component, int frame, int first
   return span;
 }
 
-Pose KeyPose(const TAnimationKeys& keys, int position_frame, int rotation_frame) {
-  const auto p = static_cast<size_t>(position_frame), r = static_cast<size_t>(rotation_frame);
-  return {keys.px[p], keys.py[p], keys.pz[p], keys.qw[r], keys.qx[r], keys.qy[r], keys.qz[r]};
+// How far `time` lies from the span's previous key towards its next: 0 when they coincide.
+float SpanFactor(const KeySpan& span, float time) {
+  const float a = time - static_cast<float>(span.previous);
+  const float total = a + (static_cast<float>(span.next) - time);
+  return total != 0.0f ? a * (1.0f / total) : 0.0f;
+}
+
+void SetKeyPosition(Pose& pose, const TAnimationKeys& keys, int frame) {
+  const auto f = static_cast<size_t>(frame);
+  pose.x = keys.px[f];
+  pose.y = keys.py[f];
+  pose.z = keys.pz[f];
+}
+
+void SetKeyRotation(Pose& pose, const TAnimationKeys& keys, int frame) {
+  const auto f = static_cast<size_t>(frame);
+  pose.w = keys.qw[f];
+  pose.qx = keys.qx[f];
+  pose.qy = keys.qy[f];
+  pose.qz = keys.qz[f];
+}
+
+// `out` gets the position `factor` of the way from `from` to `to`, and the rotation likewise
+// along the shorter arc.
+void Blend(Pose& out, const Pose& from, const Pose& to, float factor) {
+  out.x = from.x + factor * (to.x - from.x);
+  out.y = from.y + factor * (to.y - from.y);
+  out.z = from.z + factor * (to.z - from.z);
+  TQuaternion::Slerp(from.w, from.qx, from.qy, from.qz, to.w, to.qx, to.qy, to.qz, out.w, out.qx,
+                     out.qy, out.qz, factor);
 }
 
 // The pose of a bone at `time` (within [first, last]) interpolated from its keys.
@@ -82,36 +109,27 @@ Pose InterpolatedPose(const TBone& bone, float time, int first, int last) {
   if (bone.keys == nullptr) return pose;
   const TAnimationKeys& keys = *bone.keys;
   const int frame = static_cast<int>(time);
+  Pose from = pose, to = pose, blended = pose;
 
   const KeySpan position = FindSpan(keys, TAnimationKeys::POSITION, frame, first, last);
   if (position.found) {
-    const auto p = static_cast<size_t>(position.previous), n = static_cast<size_t>(position.next);
-    const float a = time - static_cast<float>(position.previous);
-    const float total = a + (static_cast<float>(position.next) - time);
-    pose.x = keys.px[p];
-    pose.y = keys.py[p];
-    pose.z = keys.pz[p];
-    if (total != 0.0f) {
-      pose.x += a * (keys.px[n] - keys.px[p]) / total;
-      pose.y += a * (keys.py[n] - keys.py[p]) / total;
-      pose.z += a * (keys.pz[n] - keys.pz[p]) / total;
-    }
+    SetKeyPosition(from, keys, position.previous);
+    SetKeyPosition(to, keys, position.next);
+    Blend(blended, from, to, SpanFactor(position, time));
+    pose.x = blended.x;
+    pose.y = blended.y;
+    pose.z = blended.z;
   }
 
   const KeySpan rotation = FindSpan(keys, TAnimationKeys::ROTATION, frame, first, last);
   if (rotation.found) {
-    const auto p = static_cast<size_t>(rotation.previous), n = static_cast<size_t>(rotation.next);
-    const float a = time - static_cast<float>(rotation.previous);
-    const float total = a + (static_cast<float>(rotation.next) - time);
-    pose.w = keys.qw[p];
-    pose.qx = keys.qx[p];
-    pose.qy = keys.qy[p];
-    pose.qz = keys.qz[p];
-    if (total != 0.0f) {
-      TQuaternion::Slerp(keys.qw[p], keys.qx[p], keys.qy[p], keys.qz[p], keys.qw[n], keys.qx[n],
-                         keys.qy[n], keys.qz[n], pose.w, pose.qx, pose.qy, pose.qz,
-                         a * (1.0f / total));
-    }
+    SetKeyRotation(from, keys, rotation.previous);
+    SetKeyRotation(to, keys, rotation.next);
+    Blend(blended, from, to, SpanFactor(rotation, time));
+    pose.w = blended.w;
+    pose.qx = blended.qx;
+    pose.qy = blended.qy;
+    pose.qz = blended.qz;
   }
   return pose;
 }
@@ -123,18 +141,8 @@ Pose TargetPose(const TBone& bone, int first, int last) {
   const TAnimationKeys& keys = *bone.keys;
   const int position = FindKey(keys, TAnimationKeys::POSITION, first, last);
   const int rotation = FindKey(keys, TAnimationKeys::ROTATION, first, last);
-  const Pose key = KeyPose(keys, std::max(position, 0), std::max(rotation, 0));
-  if (position >= 0) {
-    pose.x = key.x;
-    pose.y = key.y;
-    pose.z = key.z;
-  }
-  if (rotation >= 0) {
-    pose.w = key.w;
-    pose.qx = key.qx;
-    pose.qy = key.qy;
-    pose.qz = key.qz;
-  }
+  if (position >= 0) SetKeyPosition(pose, keys, position);
+  if (rotation >= 0) SetKeyRotation(pose, keys, rotation);
   return pose;
 }
 
@@ -234,14 +242,8 @@ int TAnimation::AnimateMesh2(TEntity* entity, float blend, int first, int last) 
   if (mesh == nullptr) return 0;
   for (TBone* bone : mesh->bones) {
     if (bone == nullptr) continue;
-    const Pose from = CurrentPose(*bone);
-    const Pose to = TargetPose(*bone, first, last);
-    Pose pose = from;
-    pose.x = from.x + blend * (to.x - from.x);
-    pose.y = from.y + blend * (to.y - from.y);
-    pose.z = from.z + blend * (to.z - from.z);
-    TQuaternion::Slerp(from.w, from.qx, from.qy, from.qz, to.w, to.qx, to.qy, to.qz, pose.w,
-                       pose.qx, pose.qy, pose.qz, blend);
+    Pose pose{};
+    Blend(pose, CurrentPose(*bone), TargetPose(*bone, first, last), blend);
     ApplyPose(*bone, pose);
   }
   VertexDeform(mesh);
