@@ -103,6 +103,24 @@ TEST_F(B3dLoaderTest, TrisChunksGroupByBrushAndEachSurfaceKeepsOnlyItsVertices) 
   EXPECT_FLOAT_EQ(second->brush->green, 1.0f);
 }
 
+TEST(TrimVertsTest, CutsTheArraysToTheRangeTheTrianglesUse) {
+  TSurface surface;
+  for (int i = 0; i < 6; ++i) surface.AddVertex(static_cast<float>(i), 0, 0, 0.1f * static_cast<float>(i), 0, 0);
+  surface.AddTriangle(2, 3, 4);
+  surface.vmin = 2;
+  surface.vmax = 4;
+  TModel::TrimVerts(surface);
+  EXPECT_EQ(surface.CountVertices(), 3);
+  EXPECT_FLOAT_EQ(surface.VertexX(0), 2.0f);
+  EXPECT_FLOAT_EQ(surface.VertexU(2, 0), 0.4f);
+  for (int corner = 0; corner < 3; ++corner) EXPECT_EQ(surface.TriangleVertex(0, corner), corner);
+
+  TSurface untouched;  // no triangles: nothing to cut
+  untouched.AddVertex(1, 2, 3, 0, 0, 0);
+  TModel::TrimVerts(untouched);
+  EXPECT_EQ(untouched.CountVertices(), 1);
+}
+
 TEST_F(B3dLoaderTest, NormalsAreSmoothedOnlyWhenTheVerticesHaveNone) {
   // A quad in the plane y = 0 facing up; the file's normals, when present, point along +x.
   B3dWriter::Mesh mesh;
