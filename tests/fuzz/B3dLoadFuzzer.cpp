@@ -2,10 +2,20 @@
 // world updates, so that key tables and weights from the file meet the playback code too.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "engine/api/tarvik.h"
 #include "platform/BinaryStream.h"
+
+// Texture names in the inputs resolve against the current directory: an empty one keeps the
+// fuzzer from finding real images, which would need a GL context to upload.
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  const auto empty = std::filesystem::temp_directory_path() / "tarvik-fuzz-b3d-cwd";
+  std::filesystem::create_directories(empty);
+  std::filesystem::current_path(empty);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   BinaryStream stream(std::vector<std::uint8_t>(data, data + size));
