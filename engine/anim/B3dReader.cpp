@@ -108,6 +108,19 @@ void AddInfluence(TSurface& animated, size_t i, int bone, float weight) {
   }
 }
 
+// A mesh outside the world that lends its normal smoothing to surfaces of other meshes; it
+// never owns them.
+struct SmoothingMesh {
+  TMesh* mesh = new TMesh();
+  SmoothingMesh() = default;
+  SmoothingMesh(const SmoothingMesh&) = delete;
+  SmoothingMesh& operator=(const SmoothingMesh&) = delete;
+  ~SmoothingMesh() {
+    mesh->surf_list->clear();
+    mesh->FreeEntity();
+  }
+};
+
 class B3dReader {
 public:
   B3dReader(BinaryStream& stream, const std::string& file, TEntity* parent)
@@ -405,9 +418,11 @@ private:
   void ReadTriangles() {
     if (mesh_ == nullptr) FailChunk("triangles outside a MESH");
     const int brush = ReadBrushIndex();
+    if (surface_ == nullptr || prev_tag_ != "TRIS") run_.clear();
     if (surface_ == nullptr || prev_tag_ != "TRIS" || brush != surface_brush_) {
       if (prev_tag_ == "TRIS") FinishSurface();
       surface_ = mesh_->CreateSurface(nullptr);
+      run_.push_back(surface_);
       surface_brush_ = brush;
       triangles_.clear();
       vmin_ = std::numeric_limits<int>::max();
@@ -430,8 +445,20 @@ private:
     if (brush != NO_BRUSH) surface_->PaintSurface(Brush(brush));
     if (NextTag() != "TRIS") {
       FinishSurface();
-      if ((vertex_flags_ & VRTS_NORMALS) == 0) mesh_->UpdateNormals();
+      if ((vertex_flags_ & VRTS_NORMALS) == 0) SmoothNormals(run_);
     }
+  }
+
+  // Smooths the normals of the surfaces of one run of TRIS chunks, as TMesh::UpdateNormals
+  // does for a whole mesh. Only the run's own surfaces: the others of the mesh may have normals
+  // from the file, and smoothing every surface after every run would cost the square of the
+  // runs.
+  void SmoothNormals(const std::vector<TSurface*>& surfaces) {
+    TMesh& mesh = *smoothing_.mesh;
+    mesh.surf_list->assign(surfaces.begin(), surfaces.end());
+    mesh.no_surfs = static_cast<int>(surfaces.size());
+    mesh.UpdateNormals();
+    mesh.surf_list->clear();  // the surfaces stay with their own mesh
   }
 
   // Gives the current surface the vertices its triangles use, renumbered from 0. A surface
@@ -650,6 +677,8 @@ private:
   TSurface* surface_ = nullptr;  // the surface the TRIS chunks are filling
   int surface_brush_ = NO_BRUSH;
   std::vector<int> triangles_;   // its corners, as vertex list numbers
+  std::vector<TSurface*> run_;   // the surfaces of the current run of TRIS chunks
+  SmoothingMesh smoothing_;
   int vmin_ = 0, vmax_ = 0;
 
   int frames_ = 0;

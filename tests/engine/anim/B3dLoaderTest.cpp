@@ -138,6 +138,40 @@ TEST_F(B3dLoaderTest, NormalsAreSmoothedOnlyWhenTheVerticesHaveNone) {
   }
 }
 
+TEST_F(B3dLoaderTest, SmoothingLeavesTheNormalsOfAnEarlierVertexListAlone) {
+  // One mesh, two vertex lists: the first with normals along +x, the second without.
+  B3dWriter::Chunks c;
+  c.Begin("BB3D");
+  c.Int(1);
+  c.Begin("NODE");
+  c.String("root");
+  for (float v : {0, 0, 0, 1, 1, 1, 1, 0, 0, 0}) c.Float(v);
+  c.Begin("MESH");
+  c.Int(-1);
+  for (const int flags : {B3dWriter::Mesh::NORMALS, 0}) {
+    c.Begin("VRTS");
+    c.Int(flags);
+    c.Int(0);
+    c.Int(0);
+    for (const auto& p : {std::array<float, 3>{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}) {
+      for (float v : p) c.Float(v);
+      if (flags != 0) for (float v : {1.0f, 0.0f, 0.0f}) c.Float(v);
+    }
+    c.End();
+    c.Begin("TRIS");
+    c.Int(-1);
+    for (int vid : {0, 1, 2}) c.Int(vid);
+    c.End();
+  }
+  c.End();
+  c.End();
+  c.End();
+  TMesh* loaded = LoadBytes(c.bytes);
+  ASSERT_EQ(loaded->CountSurfaces(), 2);
+  EXPECT_FLOAT_EQ(loaded->GetSurface(1)->VertexNX(0), 1.0f);
+  EXPECT_NEAR(std::fabs(loaded->GetSurface(2)->VertexNZ(0)), 1.0f, 1e-5f);
+}
+
 TEST_F(B3dLoaderTest, LongerTextureCoordinateSetsKeepTheirFirstValuesAndTheRecordsAligned) {
   B3dWriter::Mesh mesh;
   mesh.sets = 2;
