@@ -132,8 +132,8 @@ public:
   virtual int TurnEntity(float pitch, float yaw, float roll, int global);
   virtual int PointEntity(TEntity* target, float roll);
 
-  // Animation (engine/anim/TEntityAnimation.cpp). Sequence numbers outside 0..no_seqs make
-  // these do nothing (queries return 0).
+  // Animation (engine/anim/TEntityAnimation.cpp). A sequence number that names no sequence
+  // makes these do nothing (queries return 0).
   // Appends the animation of another model file as a new sequence; its number, or 0.
   virtual int LoadAnimSeq(const std::string& file);
   // A new sequence of frames first..last of sequence `seq` (counted from its start); its number.
