@@ -31,7 +31,7 @@ constexpr int MAX_SURFACE_VERTICES = 65536;   // what 16-bit triangle indices ca
 constexpr int NO_BRUSH = -1;
 // Key tables hold an entry per frame for every bone. A file may ask for many frames with few
 // keys, but not for more entries than this or than it has bytes.
-constexpr int64_t MIN_KEY_ENTRY_BUDGET = int64_t{1} << 22;
+constexpr int64_t MIN_KEY_ENTRY_BUDGET = int64_t{1} << 20;
 
 constexpr int64_t TAG_SIZE = 4;
 constexpr int64_t CHUNK_HEADER_SIZE = 8;
@@ -527,7 +527,6 @@ private:
     if (key_entries_ > std::max(MIN_KEY_ENTRY_BUDGET, in_.Size())) {
       FailChunk("key tables of " + std::to_string(frames_) + " frames for this many bones are too large");
     }
-    auto* bone = new TBone();
     const int number = static_cast<int>(mesh_->bones.size()) + 1;
     while (!AtChunkEnd()) {
       NeedRecord(INT_SIZE + FLOAT_SIZE);
@@ -539,6 +538,8 @@ private:
         if (i < animated->vert_weight1.size()) AddInfluence(*animated, i, number, weight);
       }
     }
+    // Made only now that its weights are read: a bad record must not leave it behind.
+    auto* bone = new TBone();
     SetUpBone(*bone);
     bone_ = bone;
     node_bone_ = bone;

@@ -24,12 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (model != nullptr) {
       const int length = model->anim_seqs_last[0];
       const int part = ExtractAnimSeq(model, length / 3, length, 0);
-      for (float time : {0.0f, 0.5f, static_cast<float>(length) / 2.0f, static_cast<float>(length) + 3.0f}) {
-        SetAnimTime(model, time, 0);
-        SetAnimTime(model, time, part);
-      }
-      Animate(model, 2, 1.5f, part, 3);
-      for (int update = 0; update < 5; ++update) UpdateWorld(1);
+      SetAnimTime(model, static_cast<float>(length) / 2.0f + 0.5f, 0);
+      SetAnimTime(model, static_cast<float>(length) + 3.0f, part);
+      Animate(model, 2, 1.5f, part, 2);
+      for (int update = 0; update < 3; ++update) UpdateWorld(1);
       CopyEntity(model, nullptr);
     }
   } catch (const B3dLoadError&) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -368,6 +369,39 @@ TEST_F(B3dLoaderTest, FilesThatWouldLeadOutsideATableAreRefusedAndLeaveNothingBe
     EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": " << problem;
     EXPECT_TRUE(TEntity::entity_list.empty()) << c.name;
   }
+}
+
+// Found by fuzzing: a bone whose weights ended in a bad record was made and then lost.
+TEST_F(B3dLoaderTest, ABoneWithABadWeightRecordIsRefusedWithoutLosingTheBone) {
+  B3dWriter::Chunks c;
+  c.Begin("BB3D");
+  c.Int(1);
+  c.Begin("NODE");
+  c.String("root");
+  for (float v : {0, 0, 0, 1, 1, 1, 1, 0, 0, 0}) c.Float(v);
+  c.Begin("MESH");
+  c.Int(-1);
+  c.Begin("VRTS");
+  for (int v : {0, 0, 0}) c.Int(v);
+  for (int v = 0; v < 3; ++v) c.Float(0);
+  c.End();
+  c.End();
+  c.Begin("NODE");
+  c.String("bone");
+  for (float v : {0, 0, 0, 1, 1, 1, 1, 0, 0, 0}) c.Float(v);
+  c.Begin("BONE");
+  c.Int(0);
+  c.Float(1);
+  c.Int(0);  // a second record without its weight
+  c.End();
+  c.End();
+  c.End();
+  c.End();
+  const std::vector<uint8_t>& bytes = c.bytes;
+  std::string problem;
+  EXPECT_EQ(LoadError(bytes, &problem), "Invalid b3d file");
+  EXPECT_NE(problem.find("BONE chunk"), std::string::npos) << problem;
+  EXPECT_TRUE(TEntity::entity_list.empty());
 }
 
 TEST_F(B3dLoaderTest, LoadMeshBakesTheHierarchyIntoOneStaticMesh) {
