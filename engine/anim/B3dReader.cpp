@@ -32,6 +32,10 @@ constexpr int NO_BRUSH = -1;
 // Key tables hold an entry per frame for every bone. A file may ask for many frames with few
 // keys, but not for more entries than this or than it has bytes.
 constexpr int64_t MIN_KEY_ENTRY_BUDGET = int64_t{1} << 20;
+// Vertices the surfaces of a load may copy out of the vertex lists: this many, plus so many
+// times the vertices the lists hold.
+constexpr int64_t MIN_COPY_BUDGET = int64_t{1} << 20;
+constexpr int64_t COPIES_PER_VERTEX = 16;
 
 constexpr int64_t TAG_SIZE = 4;
 constexpr int64_t CHUNK_HEADER_SIZE = 8;
@@ -385,9 +389,14 @@ private:
     const int sets = ReadInt();
     const int set_size = ReadInt();
     if (sets < 0 || set_size < 0) FailChunk("negative texture coordinate sets or set size");
-    const int64_t record = 3 * FLOAT_SIZE + ((flags & VRTS_NORMALS) != 0 ? 3 * FLOAT_SIZE : 0) +
-                           ((flags & VRTS_COLOURS) != 0 ? 4 * FLOAT_SIZE : 0) +
-                           int64_t{sets} * set_size * FLOAT_SIZE;
+    // Sets past the second and values past the third of a set are not used: they are skipped
+    // whole. A record longer than the file cannot be read, whatever its exact length.
+    const int64_t tex_values = int64_t{sets} * set_size;
+    const int64_t record = tex_values > in_.Size()
+                               ? in_.Size() + 1
+                               : 3 * FLOAT_SIZE + ((flags & VRTS_NORMALS) != 0 ? 3 * FLOAT_SIZE : 0) +
+                                     ((flags & VRTS_COLOURS) != 0 ? 4 * FLOAT_SIZE : 0) + tex_values * FLOAT_SIZE;
+    const int used_sets = std::min(sets, 2), used_values = std::min(set_size, 3);
     vertices_ = std::make_unique<TSurface>();
     vertex_flags_ = flags;
     TSurface& holder = *vertices_;
@@ -401,17 +410,16 @@ private:
         for (float& c : colour_) c = in_.ReadFloat();
       }
       const int vid = holder.AddVertex(x, y, z, 0.0f, 0.0f, 0.0f);
+      ++listed_vertices_;
       holder.VertexColor(vid, colour_[0] * 255.0f, colour_[1] * 255.0f, colour_[2] * 255.0f, colour_[3]);
       holder.VertexNormal(vid, normal_[0], normal_[1], normal_[2]);
-      for (int set = 0; set < sets; ++set) {
+      for (int set = 0; set < used_sets; ++set) {
         std::array<float, 3> uvw{};
-        // Values past the third of a set are read and not used.
-        for (int j = 0; j < set_size; ++j) {
-          const float value = in_.ReadFloat();
-          if (j < 3) uvw[static_cast<size_t>(j)] = value;
-        }
-        if (set < 2) holder.VertexTexCoords(vid, uvw[0], uvw[1], uvw[2], set);
+        for (int j = 0; j < used_values; ++j) uvw[static_cast<size_t>(j)] = in_.ReadFloat();
+        in_.Seek(in_.Tell() + int64_t{set_size - used_values} * FLOAT_SIZE);
+        holder.VertexTexCoords(vid, uvw[0], uvw[1], uvw[2], set);
       }
+      in_.Seek(in_.Tell() + int64_t{sets - used_sets} * set_size * FLOAT_SIZE);
     }
   }
 
@@ -461,22 +469,25 @@ private:
     mesh.surf_list->clear();  // the surfaces stay with their own mesh
   }
 
-  // Gives the current surface the vertices its triangles use, renumbered from 0. A surface
-  // without triangles gets every vertex.
+  // Gives the current surface the vertices its triangles use, renumbered from 0.
   void FinishSurface() {
     if (surface_ == nullptr) return;
     TSurface& surface = *surface_;
     surface_ = nullptr;
-    static const TSurface no_vertices;
-    const TSurface& holder = vertices_ != nullptr ? *vertices_ : no_vertices;
-    if (triangles_.empty()) {
-      CopyVertexRange(holder, surface, 0, holder.no_verts);
-      return;
-    }
+    // A surface without triangles draws nothing and needs no vertices.
+    if (triangles_.empty() || vertices_ == nullptr) return;
+    const TSurface& holder = *vertices_;
     const int count = vmax_ - vmin_ + 1;
     if (count > MAX_SURFACE_VERTICES) {
       FailChunk("one surface's triangles span " + std::to_string(count) + " vertices (at most " +
                 std::to_string(MAX_SURFACE_VERTICES) + ")");
+    }
+    // Surfaces of one vertex list may share vertices, but not so many times over that a small
+    // file could ask for gigabytes of copies.
+    copied_vertices_ += count;
+    if (copied_vertices_ > MIN_COPY_BUDGET + COPIES_PER_VERTEX * listed_vertices_) {
+      FailChunk("the surfaces copy " + std::to_string(copied_vertices_) + " vertices out of " +
+                std::to_string(listed_vertices_) + " listed");
     }
     CopyVertexRange(holder, surface, vmin_, count);
     for (size_t i = 0; i + 2 < triangles_.size(); i += 3) {
@@ -679,6 +690,8 @@ private:
   int surface_brush_ = NO_BRUSH;
   std::vector<int> triangles_;   // its corners, as vertex list numbers
   std::vector<TSurface*> run_;   // the surfaces of the current run of TRIS chunks
+  int64_t listed_vertices_ = 0;  // in every vertex list so far
+  int64_t copied_vertices_ = 0;  // given to surfaces so far
   SmoothingMesh smoothing_;
   int vmin_ = 0, vmax_ = 0;
 

@@ -173,6 +173,15 @@ TEST_F(B3dLoaderTest, SmoothingLeavesTheNormalsOfAnEarlierVertexListAlone) {
   EXPECT_NEAR(std::fabs(loaded->GetSurface(2)->VertexNZ(0)), 1.0f, 1e-5f);
 }
 
+// Found by fuzzing: empty sets were walked one by one, 2^31 of them for every vertex.
+TEST_F(B3dLoaderTest, ManyEmptyTextureCoordinateSetsCostNothing) {
+  B3dWriter::Mesh mesh = Strip();
+  mesh.sets = 1 << 30;
+  mesh.set_size = 0;
+  mesh.triangles = {{-1, {{0, 1, 2}}}};
+  EXPECT_EQ(Load(MeshModel(mesh))->CountVertices(), 3);  // in well under the test's time
+}
+
 TEST_F(B3dLoaderTest, LongerTextureCoordinateSetsKeepTheirFirstValuesAndTheRecordsAligned) {
   B3dWriter::Mesh mesh;
   mesh.sets = 2;
@@ -350,6 +359,25 @@ TEST_F(B3dLoaderTest, FilesThatWouldLeadOutsideATableAreRefusedAndLeaveNothingBe
          model.nodes.push_back(chain);
          return model.Write();
        }, "deeper"},
+      {"many texture sets", [] {  // found by fuzzing: sets times set size overflowed
+         B3dWriter::Chunks c;
+         c.Begin("BB3D");
+         c.Int(1);
+         c.Begin("VRTS");
+         for (int v : {0, 1 << 30, 1 << 30}) c.Int(v);
+         for (int v = 0; v < 3; ++v) c.Float(0);
+         c.End();
+         c.End();
+         return c.bytes;
+       }, "truncated"},
+      {"surface copies", [] {
+         B3dWriter::Mesh mesh;
+         mesh.vertices.assign(60000, At(0, 0, 0));
+         for (int i = 0; i < 40; ++i) mesh.triangles.push_back({i % 2 == 0 ? -1 : 0, {{0, 1, 59999}}});
+         B3dWriter model = MeshModel(mesh);
+         model.brushes = {{"b", 1, 1, 1, 1, 0, 1, 0, {}}};
+         return model.Write();
+       }, "copy"},
       {"wide surface", [] {
          B3dWriter::Mesh mesh;
          mesh.vertices.assign(65538, At(0, 0, 0));
