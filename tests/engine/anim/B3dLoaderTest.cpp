@@ -44,6 +44,19 @@ B3dWriter::Mesh Strip() {
   return mesh;
 }
 
+// The start of a hand-made file: the header, a root node and its MESH chunk, all left open.
+B3dWriter::Chunks FileWithMesh() {
+  B3dWriter::Chunks c;
+  c.Begin("BB3D");
+  c.Int(1);
+  c.Begin("NODE");
+  c.String("root");
+  for (float v : {0, 0, 0, 1, 1, 1, 1, 0, 0, 0}) c.Float(v);
+  c.Begin("MESH");
+  c.Int(-1);
+  return c;
+}
+
 std::string LoadError(const std::vector<uint8_t>& bytes, std::string* problem = nullptr) {
   try {
     BinaryStream stream(bytes);
@@ -141,14 +154,7 @@ TEST_F(B3dLoaderTest, NormalsAreSmoothedOnlyWhenTheVerticesHaveNone) {
 
 TEST_F(B3dLoaderTest, SmoothingLeavesTheNormalsOfAnEarlierVertexListAlone) {
   // One mesh, two vertex lists: the first with normals along +x, the second without.
-  B3dWriter::Chunks c;
-  c.Begin("BB3D");
-  c.Int(1);
-  c.Begin("NODE");
-  c.String("root");
-  for (float v : {0, 0, 0, 1, 1, 1, 1, 0, 0, 0}) c.Float(v);
-  c.Begin("MESH");
-  c.Int(-1);
+  B3dWriter::Chunks c = FileWithMesh();
   for (const int flags : {B3dWriter::Mesh::NORMALS, 0}) {
     c.Begin("VRTS");
     c.Int(flags);
@@ -401,14 +407,7 @@ TEST_F(B3dLoaderTest, FilesThatWouldLeadOutsideATableAreRefusedAndLeaveNothingBe
 
 // Found by fuzzing: a bone whose weights ended in a bad record was made and then lost.
 TEST_F(B3dLoaderTest, ABoneWithABadWeightRecordIsRefusedWithoutLosingTheBone) {
-  B3dWriter::Chunks c;
-  c.Begin("BB3D");
-  c.Int(1);
-  c.Begin("NODE");
-  c.String("root");
-  for (float v : {0, 0, 0, 1, 1, 1, 1, 0, 0, 0}) c.Float(v);
-  c.Begin("MESH");
-  c.Int(-1);
+  B3dWriter::Chunks c = FileWithMesh();
   c.Begin("VRTS");
   for (int v : {0, 0, 0}) c.Int(v);
   for (int v = 0; v < 3; ++v) c.Float(0);
