@@ -13,8 +13,6 @@ int Graphics3D(int width, int height, int depth, int mode, int rate, int flags);
 int Wireframe(int enable);
 int AmbientLight(float red, float green, float blue);
 int RenderWorld();
-// One step of the world: collisions, then animation at `speed` times its rate.
-int UpdateWorld(float speed);
 
 // Cameras.
 TCamera* CreateCamera(TEntity* parent);

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "engine/anim/TBone.h"
+#include "engine/anim/TModel.h"
 #include "engine/core/TVector.h"
 #include "engine/geometry/TTexture.h"
 #include "engine/render/MeshRenderer.h"
@@ -112,11 +114,14 @@ TMesh* TMesh::CopyEntity(TEntity* parent) {
   CopyAnimSurfaces(copy);
   copy->col_tree = col_tree;
   copy->reset_bounds = reset_bounds;
+  int count = 0;
+  CopyBonesList(copy, copy->bones, count);
   return copy;
 }
 
 // The mesh's surfaces outlive it while a copy still shares them; the destructor releases the
-// animated surfaces and this mesh's share of the surface list.
+// animated surfaces and this mesh's share of the surface list. The bones, being children, are
+// freed with the other descendants.
 int TMesh::FreeEntity() { return TEntity::FreeEntity(); }
 
 TMesh* TMesh::CreateMesh(TEntity* parent) {
@@ -182,6 +187,17 @@ int TMesh::CountTriangles() const {
   int count = 0;
   for (const TSurface* surface : CountedSurfaces()) count += surface->CountTriangles();
   return count;
+}
+
+int TMesh::CopyBonesList(TEntity* ent, std::vector<TBone*>& list, int& count) {
+  for (TEntity* child : ent->child_list) {
+    if (auto* bone = dynamic_cast<TBone*>(child)) {
+      list.push_back(bone);
+      ++count;
+    }
+    CopyBonesList(child, list, count);
+  }
+  return 0;
 }
 
 // The bounds are rescanned only when something marked them stale; the culling radius follows
@@ -487,20 +503,25 @@ std::string ModelFileName(std::string file) {
 
 }  // namespace
 
-// Until the collapse of loaded hierarchies exists, the only thing that loads is the placeholder
-// cube: a single mesh without children, which collapsing would copy unchanged, so it is simply
-// attached to the parent.
+// The loaded hierarchy is only a source: it is baked into a new mesh and freed again.
 TMesh* TMesh::LoadMesh(const std::string& file, TEntity* parent) {
   TMesh* loaded = LoadAnimMesh(file, nullptr);
-  if (loaded != nullptr) loaded->EntityParent(parent, 0);
-  return loaded;
+  if (loaded == nullptr) return nullptr;
+  loaded->HideEntity();
+  TMesh* mesh = loaded->CollapseAnimMesh(nullptr);
+  loaded->FreeEntity();
+  mesh->class_name = "Mesh";
+  mesh->AddParent(parent);
+  mesh->EntityListAdd(entity_list);
+  mesh->RefreshMat();
+  return mesh;
 }
 
 // A missing file gives a placeholder cube rather than nothing, and never under the parent.
-// Model files themselves are not read yet.
-TMesh* TMesh::LoadAnimMesh(const std::string& file, TEntity* /*parent*/) {
-  if (!FileSystem::FileExists(ModelFileName(file))) return CreateCube(nullptr);
-  return nullptr;
+TMesh* TMesh::LoadAnimMesh(const std::string& file, TEntity* parent) {
+  const std::string name = ModelFileName(file);
+  if (!FileSystem::FileExists(name)) return CreateCube(nullptr);
+  return TModel::LoadAnimB3D(name, parent);
 }
 
 TMesh* TMesh::CreateCube(TEntity* parent) {
