@@ -61,6 +61,12 @@ std::unique_ptr<ByteBlock> ByteBlock::Allocate(size_t size) {
   return std::unique_ptr<ByteBlock>(new ByteBlock(size > 0 ? new uint8_t[size] : nullptr, size, false));
 }
 
+std::unique_ptr<ByteBlock> ByteBlock::CopyOf(const void* bytes, size_t size) {
+  auto block = Allocate(size);
+  if (size > 0) std::memcpy(block->MutableData(), bytes, size);
+  return block;
+}
+
 ByteBlock::~ByteBlock() {
   if (mapped) {
     munmap(data, size);

@@ -15,6 +15,8 @@ public:
   static std::unique_ptr<ByteBlock> MapFile(const std::string& path, std::string& error);
   // A block of `size` bytes whose contents are undefined until the caller writes them.
   static std::unique_ptr<ByteBlock> Allocate(size_t size);
+  // A block holding a copy of `size` bytes, for bytes made in memory (tests, fuzz inputs).
+  static std::unique_ptr<ByteBlock> CopyOf(const void* bytes, size_t size);
 
   ~ByteBlock();
   ByteBlock(const ByteBlock&) = delete;

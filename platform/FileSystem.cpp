@@ -58,3 +58,9 @@ std::string FileSystem::CurrentDir() {
   auto dir = std::filesystem::current_path(ec);
   return ec ? std::string() : dir.string();
 }
+
+bool FileSystem::SetCurrentDir(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::current_path(path, ec);
+  return !ec;
+}

@@ -15,4 +15,6 @@ public:
   static bool WriteLines(const std::string& path, const std::vector<std::string>& lines);
   static bool FileExists(const std::string& path);
   static std::string CurrentDir();
+  // Makes `path` the current directory; false (and nothing changed) when it cannot.
+  static bool SetCurrentDir(const std::string& path);
 };

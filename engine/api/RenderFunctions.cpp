@@ -38,11 +38,6 @@ int RenderWorld() {
   return 0;
 }
 
-int UpdateWorld(float speed) {
-  TGlobal::UpdateWorld(speed);
-  return 0;
-}
-
 TCamera* CreateCamera(TEntity* parent) { return TCamera::CreateCamera(parent); }
 
 int CameraViewport(TCamera* cam, int x, int y, int width, int height) {

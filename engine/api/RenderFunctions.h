@@ -14,8 +14,6 @@ int AntiAlias(int samples);
 int Wireframe(int enable);
 int AmbientLight(float red, float green, float blue);
 int RenderWorld();
-// One step of the world: collisions, then animation at `speed` times its rate.
-int UpdateWorld(float speed);
 
 // Cameras.
 TCamera* CreateCamera(TEntity* parent);

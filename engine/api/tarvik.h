@@ -1,6 +1,7 @@
 #pragma once
 
 // The engine's procedural interface: one free function per engine operation.
+#include "engine/api/AnimFunctions.h"
 #include "engine/api/BrushFunctions.h"
 #include "engine/api/CollisionFunctions.h"
 #include "engine/api/DebugFunctions.h"
@@ -14,6 +15,11 @@
 #include "engine/api/TextureFunctions.h"
 
 // The engine's classes.
+#include "engine/anim/B3dLoadError.h"
+#include "engine/anim/TAnimation.h"
+#include "engine/anim/TAnimationKeys.h"
+#include "engine/anim/TBone.h"
+#include "engine/anim/TModel.h"
 #include "engine/collision/TCollisionImpact.h"
 #include "engine/collision/TCollisionPair.h"
 #include "engine/collision/TColTree.h"

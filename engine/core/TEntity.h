@@ -133,6 +133,22 @@ public:
   virtual int TurnEntity(float pitch, float yaw, float roll, int global);
   virtual int PointEntity(TEntity* target, float roll);
 
+  // Animation (engine/anim/TEntityAnimation.cpp). A sequence number that names no sequence
+  // makes these do nothing (queries return 0).
+  // Appends the animation of another model file as a new sequence; its number, or 0.
+  virtual int LoadAnimSeq(const std::string& file);
+  // A new sequence of frames first..last of sequence `seq` (counted from its start); its number.
+  virtual int ExtractAnimSeq(int first_frame, int last_frame, int seq);
+  // mode 0 pose once, 1 loop, 2 ping-pong, 3 play once; trans > 0 blends into the sequence
+  // over that many world updates.
+  virtual int Animate(int mode, float speed, int seq, int trans);
+  // Poses frame `time` of sequence `seq` at once (wrapped into the sequence) and stops playback.
+  virtual int SetAnimTime(float time, int seq);
+  virtual int AnimSeq();
+  virtual int AnimLength();
+  virtual float AnimTime();
+  virtual int Animating();
+
   // Appearance (all write into the entity's own brush, except order and visibility).
   virtual int EntityColor(float r, float g, float b);  // 0-255 each
   virtual int EntityAlpha(float a);

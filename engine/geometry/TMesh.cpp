@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string>
 
+#include "engine/anim/TBone.h"
+#include "engine/anim/TModel.h"
 #include "engine/core/TVector.h"
 #include "engine/geometry/TTexture.h"
 #include "engine/render/MeshRenderer.h"
@@ -44,11 +46,14 @@ TMesh* TMesh::CopyEntity(TEntity* parent) {
   copy->col_tree = col_tree;
   copy->reset_bounds = reset_bounds;
   copy->bounds_edits = bounds_edits;
+  int count = 0;
+  CopyBonesList(copy, copy->bones, count);
   return copy;
 }
 
 // The mesh's surfaces outlive it while a copy still shares them; the destructor releases the
-// animated surfaces and this mesh's share of the surface list.
+// animated surfaces and this mesh's share of the surface list. The bones, being children, are
+// freed with the other descendants.
 int TMesh::FreeEntity() { return TEntity::FreeEntity(); }
 
 TMesh* TMesh::CreateMesh(TEntity* parent) {
@@ -109,6 +114,17 @@ int TMesh::CountTriangles() const {
   int count = 0;
   for (const TSurface* surface : CountedSurfaces()) count += surface->CountTriangles();
   return count;
+}
+
+int TMesh::CopyBonesList(TEntity* ent, std::vector<TBone*>& list, int& count) {
+  for (TEntity* child : ent->child_list) {
+    if (auto* bone = dynamic_cast<TBone*>(child)) {
+      list.push_back(bone);
+      ++count;
+    }
+    CopyBonesList(child, list, count);
+  }
+  return 0;
 }
 
 // The bounds are rescanned when something marked them stale, or when a vertex of one of the
@@ -428,20 +444,25 @@ std::string ModelFileName(std::string file) {
 
 }  // namespace
 
-// Until the collapse of loaded hierarchies exists, the only thing that loads is the placeholder
-// cube: a single mesh without children, which collapsing would copy unchanged, so it is simply
-// attached to the parent.
+// The loaded hierarchy is only a source: it is baked into a new mesh and freed again.
 TMesh* TMesh::LoadMesh(const std::string& file, TEntity* parent) {
   TMesh* loaded = LoadAnimMesh(file, nullptr);
-  if (loaded != nullptr) loaded->EntityParent(parent, 0);
-  return loaded;
+  if (loaded == nullptr) return nullptr;
+  loaded->HideEntity();
+  TMesh* mesh = loaded->CollapseAnimMesh(nullptr);
+  loaded->FreeEntity();
+  mesh->class_name = "Mesh";
+  mesh->AddParent(parent);
+  mesh->EntityListAdd(entity_list);
+  mesh->RefreshMat();
+  return mesh;
 }
 
 // A missing file gives a placeholder cube rather than nothing, and never under the parent.
-// Model files themselves are not read yet.
-TMesh* TMesh::LoadAnimMesh(const std::string& file, TEntity* /*parent*/) {
-  if (!FileSystem::FileExists(ModelFileName(file))) return CreateCube(nullptr);
-  return nullptr;
+TMesh* TMesh::LoadAnimMesh(const std::string& file, TEntity* parent) {
+  const std::string name = ModelFileName(file);
+  if (!FileSystem::FileExists(name)) return CreateCube(nullptr);
+  return TModel::LoadAnimB3D(name, parent);
 }
 
 TMesh* TMesh::CreateCube(TEntity* parent) {

@@ -39,9 +39,13 @@ public:
   TMesh* CopyEntity(TEntity* parent) override;
   int FreeEntity() override;
   static TMesh* CreateMesh(TEntity* parent);
-  // A file that does not exist gives a placeholder cube without parent (LoadMesh: attached to
-  // `parent`). Model files are not read yet: an existing file gives none.
+  // Loads a B3D model (a name ending in .3ds is looked for as .b3d) and bakes its whole
+  // hierarchy into one static mesh attached to `parent`: no children, bones or animation.
+  // Errors of the model file are raised as by LoadAnimMesh.
   static TMesh* LoadMesh(const std::string& file, TEntity* parent);
+  // Loads a B3D model with its hierarchy, bones and animation below `parent` (TModel). A file
+  // that does not exist gives a placeholder cube without parent; a file that cannot be used
+  // raises B3dLoadError.
   static TMesh* LoadAnimMesh(const std::string& file, TEntity* parent);
   // Built-in shapes spanning -1 to 1 on every axis; segment counts outside the stated ranges
   // give none and create nothing. A sphere of more than 90 segments has more vertices than one
@@ -80,6 +84,8 @@ public:
   TSurface* FindSurface(const TBrush* look) const;
   int CountVertices() const;
   int CountTriangles() const;
+  // Appends every bone below `ent` to `list`, depth first in child order, counting them.
+  static int CopyBonesList(TEntity* ent, std::vector<TBone*>& list, int& count);
   // Bakes this mesh and every mesh below it, each transformed by its world matrix, into
   // `target` (a new bare mesh, outside the world, when none) and returns it. The sources keep
   // their transformed vertices.

@@ -163,13 +163,6 @@ void TGlobal::RenderCameras() {
   }
 }
 
-int TGlobal::UpdateWorld(float /*speed*/) {
-  // Collisions first: they move entities back or along what they met before anything animates.
-  TCollisionPair::UpdateCollisions();
-  // The animation pass runs here.
-  return 0;
-}
-
 int TGlobal::Collisions(int src_type, int dest_type, int method, int response) {
   return TCollisionPair::Collisions(src_type, dest_type, method, response);
 }

@@ -59,15 +59,18 @@ public:
   // Front faces as lines (non-zero) or filled (zero); back faces are left alone.
   static int Wireframe(int enable);
   static int AmbientLight(float red, float green, float blue);  // 0..255 each
+  // Advances the world by one step (TGlobalWorld.cpp): collisions first, then every armed
+  // animation is posed at its current frame and moved on by its speed times `speed`.
+  static int UpdateWorld(float speed);
+  // Frees every entity (entities != 0) and every texture (textures != 0); brushes go with the
+  // entities and surfaces that own them. The world lists stay ready for a new scene.
+  static int ClearWorld(int entities, int brushes, int textures);
   // Renders every visible camera of cam_list. Each camera clears its own viewport; showing the
   // frame is the caller's (graphics_window->Flip()).
   static int RenderWorld();
   // One antialiased frame: every pass renders every visible camera; the average covers the
   // whole window.
   static int RenderWorldAA();
-  // Advances the world by one step: the collision pass, then the animation pass (which the
-  // animation subsystem adds; `speed` is its speed factor).
-  static int UpdateWorld(float speed);
   // Collision rules (see TCollisionPair).
   static int Collisions(int src_type, int dest_type, int method, int response);
   static int ClearCollisions();

@@ -2,7 +2,6 @@
 // every entry read with the loader's limit, and the level the viewer would choose loaded whole.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "bsp/MapArchive.h"
 #include "platform/ZipArchive.h"
@@ -16,10 +15,8 @@ constexpr size_t MAX_ENTRIES = 16;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto bytes = ByteBlock::Allocate(size);
-  if (size > 0) std::memcpy(bytes->MutableData(), data, size);
   std::string error;
-  auto archive = ZipArchive::OpenBytes(std::move(bytes), error);
+  auto archive = ZipArchive::OpenBytes(ByteBlock::CopyOf(data, size), error);
   if (!archive) return 0;
   const auto names = archive->EntryNames();
   for (size_t i = 0; i < names.size() && i < MAX_ENTRIES; ++i) archive->ReadEntry(names[i], TBSP::BSP_MAX_FILE_SIZE, error);

@@ -2,14 +2,11 @@
 // the texture names and the assembly of the map meshes.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "tests/fuzz/LevelLoad.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto bytes = ByteBlock::Allocate(size);
-  if (size > 0) std::memcpy(bytes->MutableData(), data, size);
-  BinaryStream stream(std::move(bytes));
+  BinaryStream stream(ByteBlock::CopyOf(data, size));
   LoadAndFreeLevel("input.bsp", stream);
   return 0;
 }

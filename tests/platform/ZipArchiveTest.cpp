@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "tests/support/ZipFiles.h"
 
@@ -15,9 +14,7 @@ std::vector<uint8_t> Bytes(size_t size, uint8_t seed) {
 }
 
 std::unique_ptr<ZipArchive> OpenZip(const std::vector<uint8_t>& zip, std::string& error) {
-  auto block = ByteBlock::Allocate(zip.size());
-  std::memcpy(block->MutableData(), zip.data(), zip.size());
-  return ZipArchive::OpenBytes(std::move(block), error);
+  return ZipArchive::OpenBytes(ByteBlock::CopyOf(zip.data(), zip.size()), error);
 }
 
 // The error of opening `zip` and reading its entry "maps/a.bsp" with at most `max_size` bytes.

@@ -169,3 +169,17 @@ TEST_F(PickTest, EntityVisibleSeesPastNothingButTheDestination) {
   EXPECT_FLOAT_EQ(PickedZ(), 29.0f);
   EXPECT_EQ(EntityVisible(nullptr, destination), 0);
 }
+
+// Clearing the world leaves no rule, no pickable entity and no picked result behind.
+TEST_F(PickTest, ClearWorldForgetsRulesPicksAndThePickedResult) {
+  TPivot* target = PickableSphere(0, 0, 10, 1);
+  EntityType(target, 2, 0);
+  Collisions(1, 2, 1, 1);
+  ASSERT_EQ(LinePick(0, 0, 0, 0, 0, 20, 0), target);
+  ClearWorld(1, 0, 0);
+  EXPECT_TRUE(TEntity::entity_list.empty());
+  EXPECT_TRUE(TPick::pick_list.empty());
+  EXPECT_TRUE(TCollisionPair::pair_list.empty());
+  EXPECT_EQ(PickedEntity(), nullptr);
+  EXPECT_EQ(PickedSurface(), nullptr);
+}

@@ -1,0 +1,316 @@
+#include "engine/anim/TAnimation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <iterator>
+#include <vector>
+
+#include "engine/anim/TBone.h"
+#include "engine/core/TQuaternion.h"
+#include "engine/geometry/TMesh.h"
+
+namespace {
+
+// A bone's position and rotation (matrix convention) at one moment.
+struct Pose {
+  float x, y, z;
+  float w, qx, qy, qz;
+};
+
+Pose RestPose(const TBone& bone) {
+  return {bone.n_px, bone.n_py, bone.n_pz, -bone.n_qw, bone.n_qx, bone.n_qy, -bone.n_qz};
+}
+
+Pose CurrentPose(const TBone& bone) {
+  return {bone.kx, bone.ky, bone.kz, bone.kqw, bone.kqx, bone.kqy, bone.kqz};
+}
+
+// The skinned mesh behind `entity`, if it is one with animation.
+TMesh* AnimatedMesh(TEntity* entity) {
+  auto* mesh = dynamic_cast<TMesh*>(entity);
+  return mesh != nullptr && mesh->anim != 0 ? mesh : nullptr;
+}
+
+// The frames with a key for one component on either side of a moment of [first, last].
+struct KeySpan {
+  bool found = false;
+  int previous = 0;  // at or before the moment, or the last key when none is before it
+  int next = 0;      // after the moment, or the first key when none is after it
+};
+
+// The first frame from `from` down to `to` (or up to it) with a key for `component`; -1 when
+// none. Only frames the tables hold can have a key, so the search is clipped to them.
+int FindKey(const TAnimationKeys& keys, int component, int from, int to) {
+  const int highest = keys.Entries() - 1;
+  const int step = from <= to ? 1 : -1;
+  if (step > 0) {
+    from = std::max(from, 0);
+    to = std::min(to, highest);
+    if (from > to) return -1;
+  } else {
+    from = std::min(from, highest);
+    to = std::max(to, 0);
+    if (from < to) return -1;
+  }
+  for (int frame = from;; frame += step) {
+    if ((keys.flags[static_cast<size_t>(frame)] & component) != 0) return frame;
+    if (frame == to) return -1;
+  }
+}
+
+KeySpan FindSpan(const TAnimationKeys& keys, int component, int frame, int first, int last) {
+  KeySpan span;
+  int previous = FindKey(keys, component, frame, first);
+  if (previous < 0) previous = FindKey(keys, component, last, first);
+  int next = frame < last ? FindKey(keys, component, frame + 1, last) : -1;
+  if (next < 0) next = FindKey(keys, component, first, last);
+  span.found = previous >= 0 && next >= 0;
+  span.previous = previous;
+  span.next = next;
+  return span;
+}
+
+// How far `time` lies from the span's previous key towards its next: 0 when they coincide.
+float SpanFactor(const KeySpan& span, float time) {
+  const float a = time - static_cast<float>(span.previous);
+  const float total = a + (static_cast<float>(span.next) - time);
+  return total != 0.0f ? a * (1.0f / total) : 0.0f;
+}
+
+void SetKeyPosition(Pose& pose, const TAnimationKeys& keys, int frame) {
+  const auto f = static_cast<size_t>(frame);
+  pose.x = keys.px[f];
+  pose.y = keys.py[f];
+  pose.z = keys.pz[f];
+}
+
+void SetKeyRotation(Pose& pose, const TAnimationKeys& keys, int frame) {
+  const auto f = static_cast<size_t>(frame);
+  pose.w = keys.qw[f];
+  pose.qx = keys.qx[f];
+  pose.qy = keys.qy[f];
+  pose.qz = keys.qz[f];
+}
+
+// `out` gets the position `factor` of the way from `from` to `to`, and the rotation likewise
+// along the shorter arc.
+void Blend(Pose& out, const Pose& from, const Pose& to, float factor) {
+  out.x = from.x + factor * (to.x - from.x);
+  out.y = from.y + factor * (to.y - from.y);
+  out.z = from.z + factor * (to.z - from.z);
+  TQuaternion::Slerp(from.w, from.qx, from.qy, from.qz, to.w, to.qx, to.qy, to.qz, out.w, out.qx,
+                     out.qy, out.qz, factor);
+}
+
+// The pose of a bone at `time` (within [first, last]) interpolated from its keys.
+Pose InterpolatedPose(const TBone& bone, float time, int first, int last) {
+  Pose pose = RestPose(bone);
+  if (bone.keys == nullptr) return pose;
+  const TAnimationKeys& keys = *bone.keys;
+  const int frame = static_cast<int>(time);
+  Pose from = pose, to = pose, blended = pose;
+
+  const KeySpan position = FindSpan(keys, TAnimationKeys::POSITION, frame, first, last);
+  if (position.found) {
+    SetKeyPosition(from, keys, position.previous);
+    SetKeyPosition(to, keys, position.next);
+    Blend(blended, from, to, SpanFactor(position, time));
+    pose.x = blended.x;
+    pose.y = blended.y;
+    pose.z = blended.z;
+  }
+
+  const KeySpan rotation = FindSpan(keys, TAnimationKeys::ROTATION, frame, first, last);
+  if (rotation.found) {
+    SetKeyRotation(from, keys, rotation.previous);
+    SetKeyRotation(to, keys, rotation.next);
+    Blend(blended, from, to, SpanFactor(rotation, time));
+    pose.w = blended.w;
+    pose.qx = blended.qx;
+    pose.qy = blended.qy;
+    pose.qz = blended.qz;
+  }
+  return pose;
+}
+
+// The pose a transition heads for: the first keys of [first, last], or the rest values.
+Pose TargetPose(const TBone& bone, int first, int last) {
+  Pose pose = RestPose(bone);
+  if (bone.keys == nullptr) return pose;
+  const TAnimationKeys& keys = *bone.keys;
+  const int position = FindKey(keys, TAnimationKeys::POSITION, first, last);
+  const int rotation = FindKey(keys, TAnimationKeys::ROTATION, first, last);
+  if (position >= 0) SetKeyPosition(pose, keys, position);
+  if (rotation >= 0) SetKeyRotation(pose, keys, rotation);
+  return pose;
+}
+
+// Puts the bone into `pose`: its local fields, world matrix, mesh-relative matrix, skinning
+// matrix, and the matrices of what is attached to it. Bone children are left to their own turn
+// in the mesh's bone order, which visits parents first.
+void ApplyPose(TBone& bone, const Pose& pose) {
+  TMatrix local;
+  TQuaternion::QuatToMat(pose.w, pose.qx, pose.qy, pose.qz, local);
+  local.grid[3][0] = pose.x;
+  local.grid[3][1] = pose.y;
+  local.grid[3][2] = pose.z;
+  float pitch = 0.0f, yaw = 0.0f, roll = 0.0f;
+  TQuaternion::QuatToEuler(pose.w, pose.qx, pose.qy, pose.qz, pitch, yaw, roll);
+  bone.rx = -pitch;
+  bone.ry = yaw;
+  bone.rz = roll;
+  bone.px = pose.x;
+  bone.py = pose.y;
+  bone.pz = pose.z;
+
+  bone.mat2 = local;
+  bone.mat = local;
+  if (bone.parent != nullptr) {
+    bone.mat = bone.parent->mat;
+    bone.mat.Multiply(local);
+  }
+  if (const auto* parent_bone = dynamic_cast<const TBone*>(bone.parent)) {
+    bone.mat2 = parent_bone->mat2;
+    bone.mat2.Multiply(local);
+  }
+  bone.tform_mat = bone.mat2;
+  bone.tform_mat.Multiply(bone.inv_mat);
+
+  for (TEntity* child : bone.child_list) {
+    if (dynamic_cast<TBone*>(child) != nullptr) continue;
+    child->mat = bone.mat;
+    child->UpdateMat(0);
+    TEntity::UpdateChildren(child);
+  }
+}
+
+void StorePose(TBone& bone, const Pose& pose) {
+  bone.kx = pose.x;
+  bone.ky = pose.y;
+  bone.kz = pose.z;
+  bone.kqw = pose.w;
+  bone.kqx = pose.qx;
+  bone.kqy = pose.qy;
+  bone.kqz = pose.qz;
+}
+
+// p * M in the row-vector form: x' = x M[0][0] + y M[1][0] + z M[2][0] + M[3][0], ...
+inline void AddWeighted(const float* p, const TMatrix& m, float weight, float* out) {
+  const auto& g = m.grid;
+  for (int k = 0; k < 3; ++k) {
+    out[k] += weight * (p[0] * g[0][k] + p[1] * g[1][k] + p[2] * g[2][k] + g[3][k]);
+  }
+}
+
+// Vertices that every array of the deformation covers.
+size_t DeformableVertices(const TSurface& animated, const TSurface& rest) {
+  size_t count = static_cast<size_t>(std::max(std::min(animated.no_verts, rest.no_verts), 0));
+  count = std::min({count, animated.vert_coords.size() / 3, rest.vert_coords.size() / 3});
+  for (const auto* bones : {&animated.vert_bone1_no, &animated.vert_bone2_no,
+                            &animated.vert_bone3_no, &animated.vert_bone4_no}) {
+    count = std::min(count, bones->size());
+  }
+  for (const auto* weights : {&animated.vert_weight1, &animated.vert_weight2,
+                              &animated.vert_weight3, &animated.vert_weight4}) {
+    count = std::min(count, weights->size());
+  }
+  return count;
+}
+
+}  // namespace
+
+int TAnimation::AnimateMesh(TEntity* entity, float time, int first, int last) {
+  TMesh* mesh = AnimatedMesh(entity);
+  if (mesh == nullptr) return 0;
+  mesh->anim_render = 1;
+  // A frame that is not a number poses the first frame.
+  if (!(time >= static_cast<float>(first))) time = static_cast<float>(first);
+  if (time > static_cast<float>(last)) time = std::max(static_cast<float>(last), static_cast<float>(first));
+  for (TBone* bone : mesh->bones) {
+    if (bone == nullptr) continue;
+    const Pose pose = InterpolatedPose(*bone, time, first, last);
+    StorePose(*bone, pose);
+    ApplyPose(*bone, pose);
+  }
+  VertexDeform(mesh);
+  return 0;
+}
+
+int TAnimation::AnimateMesh2(TEntity* entity, float blend, int first, int last) {
+  TMesh* mesh = AnimatedMesh(entity);
+  if (mesh == nullptr) return 0;
+  for (TBone* bone : mesh->bones) {
+    if (bone == nullptr) continue;
+    Pose pose{};
+    Blend(pose, CurrentPose(*bone), TargetPose(*bone, first, last), blend);
+    ApplyPose(*bone, pose);
+  }
+  VertexDeform(mesh);
+  mesh->anim_render = 1;
+  return 0;
+}
+
+int TAnimation::VertexDeform(TMesh* mesh) {
+  if (mesh == nullptr) return 0;
+  // The skinning matrix of each bone number (1-based); none for numbers without a bone.
+  std::vector<const TMatrix*> matrices(mesh->bones.size() + 1, nullptr);
+  for (size_t b = 0; b < mesh->bones.size(); ++b) {
+    if (mesh->bones[b] != nullptr) matrices[b + 1] = &mesh->bones[b]->tform_mat;
+  }
+  auto matrix_of = [&matrices](int bone) -> const TMatrix* {
+    return bone > 0 && static_cast<size_t>(bone) < matrices.size() ? matrices[static_cast<size_t>(bone)] : nullptr;
+  };
+
+  auto rest_it = mesh->surf_list->begin();
+  for (TSurface* animated : mesh->anim_surf_list) {
+    if (rest_it == mesh->surf_list->end()) break;
+    const TSurface& rest = **rest_it++;
+    animated->reset_vbo |= TSurface::VBO_POSITIONS;
+    const size_t count = DeformableVertices(*animated, rest);
+    const float* rest_coords = rest.vert_coords.data();
+    float* coords = animated->vert_coords.data();
+    for (size_t i = 0; i < count; ++i) {
+      const TMatrix* m1 = matrix_of(animated->vert_bone1_no[i]);
+      if (m1 == nullptr) continue;
+      const float* p = rest_coords + i * 3;
+      float out[3] = {0.0f, 0.0f, 0.0f};
+      AddWeighted(p, *m1, animated->vert_weight1[i], out);
+      // Influences are sorted by weight, so the first empty slot ends them.
+      if (const TMatrix* m2 = matrix_of(animated->vert_bone2_no[i])) {
+        AddWeighted(p, *m2, animated->vert_weight2[i], out);
+        if (const TMatrix* m3 = matrix_of(animated->vert_bone3_no[i])) {
+          AddWeighted(p, *m3, animated->vert_weight3[i], out);
+          if (const TMatrix* m4 = matrix_of(animated->vert_bone4_no[i])) {
+            AddWeighted(p, *m4, animated->vert_weight4[i], out);
+          }
+        }
+      }
+      std::copy(std::begin(out), std::end(out), coords + i * 3);
+    }
+  }
+  return 0;
+}
+
+int TAnimation::NormaliseWeights(TMesh* mesh) {
+  if (mesh == nullptr) return 0;
+  for (TSurface* animated : mesh->anim_surf_list) {
+    const size_t count = std::min({animated->vert_weight1.size(), animated->vert_weight2.size(),
+                                   animated->vert_weight3.size(), animated->vert_weight4.size(),
+                                   static_cast<size_t>(std::max(animated->no_verts, 0))});
+    for (size_t i = 0; i < count; ++i) {
+      float* weights[] = {&animated->vert_weight1[i], &animated->vert_weight2[i],
+                          &animated->vert_weight3[i], &animated->vert_weight4[i]};
+      const float sum = *weights[0] + *weights[1] + *weights[2] + *weights[3];
+      if (sum >= 0.99f && sum <= 1.01f) continue;
+      const float scale = sum != 0.0f ? 1.0f / sum : 1.0f;
+      for (float* weight : weights) *weight *= scale;
+    }
+  }
+  return 0;
+}
+
+bool TAnimation::SequenceExists(const TEntity& ent, int seq) {
+  return seq >= 0 && static_cast<size_t>(seq) < ent.anim_seqs_first.size() &&
+         static_cast<size_t>(seq) < ent.anim_seqs_last.size();
+}

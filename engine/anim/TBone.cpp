@@ -1,0 +1,37 @@
+#include "engine/anim/TBone.h"
+
+TBone* TBone::CopyEntity(TEntity* parent) {
+  auto* copy = new TBone();
+  CopyEntityBase(copy, parent);
+  copy->n_px = n_px;
+  copy->n_py = n_py;
+  copy->n_pz = n_pz;
+  copy->n_sx = n_sx;
+  copy->n_sy = n_sy;
+  copy->n_sz = n_sz;
+  copy->n_rx = n_rx;
+  copy->n_ry = n_ry;
+  copy->n_rz = n_rz;
+  copy->n_qw = n_qw;
+  copy->n_qx = n_qx;
+  copy->n_qy = n_qy;
+  copy->n_qz = n_qz;
+  if (keys != nullptr) copy->keys.reset(keys->Copy());
+  copy->mat2 = mat2;
+  copy->inv_mat = inv_mat;
+  copy->tform_mat = tform_mat;
+  copy->kx = kx;
+  copy->ky = ky;
+  copy->kz = kz;
+  copy->kqw = kqw;
+  copy->kqx = kqx;
+  copy->kqy = kqy;
+  copy->kqz = kqz;
+  return copy;
+}
+
+int TBone::FreeEntity() { return TEntity::FreeEntity(); }
+
+int TBone::UpdateBoneChildren(TEntity* /*ent*/) { return 0; }
+
+int TBone::Update() { return 0; }

@@ -1,0 +1,48 @@
+// A skinned, animated model: the jointed arm that `b3dgen demo` writes, playing one of its two
+// motions in a loop. Space blends over to the other motion.
+//
+//   example_animated_arm [arm.b3d]
+#include <iostream>
+
+#include "engine/api/tarvik.h"
+#include "examples/support/ExampleRun.h"
+#include "platform/FileSystem.h"
+
+int main(int argc, char** argv) {
+  ExampleRun run(argc, argv);
+  const std::string file = run.File("arm.b3d");
+  if (!FileSystem::FileExists(file)) {
+    std::cerr << file << ": no such model (write one with: b3dgen demo " << file << ")\n";
+    return 1;
+  }
+  Graphics3D(800, 600, 0, 2, 60, -1);
+
+  TMesh* arm = nullptr;
+  try {
+    arm = LoadAnimMesh(file, nullptr);
+  } catch (const B3dLoadError& error) {
+    std::cerr << error.File() << ": " << error.what() << ": " << error.Problem() << "\n";
+    return 1;
+  }
+  // The model's frames hold two motions one after the other: each becomes a sequence.
+  const int wave = ExtractAnimSeq(arm, 0, 30, 0);
+  const int bow = ExtractAnimSeq(arm, 30, 60, 0);
+  int playing = wave;
+  Animate(arm, 1, 0.5f, playing, 0);
+
+  TCamera* camera = CreateCamera(nullptr);
+  PositionEntity(camera, 0, 2.5f, -7, 0);
+  CameraClsColor(camera, 32, 40, 56);
+  TLight* light = CreateLight(1, nullptr);
+  RotateEntity(light, 40, 30, 0, 0);
+
+  while (run.NextFrame()) {
+    if (run.input.KeyHit(ExampleRun::KEY_SPACE) != 0) {
+      playing = playing == wave ? bow : wave;
+      Animate(arm, 1, 0.5f, playing, 20);  // a blend over 20 updates into the other motion
+    }
+    UpdateWorld(1);
+    RenderWorld();
+  }
+  return 0;
+}

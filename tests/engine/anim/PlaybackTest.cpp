@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "tests/engine/anim/AnimTestSupport.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+constexpr float PI = 3.14159265358979f;
+
+class PlaybackTest : public AnimTest {};
+
+// Where the two-bone model's vertices 1 (upper only) and 2 (half lower, half upper) are when
+// upper has turned `degrees` about +z.
+void ExpectPose(TMesh* mesh, float degrees) {
+  const float a = degrees * PI / 180.0f;
+  const Point upper_only = Deformed(mesh, 1), blended = Deformed(mesh, 2), still = Deformed(mesh, 0);
+  EXPECT_NEAR(upper_only.x, std::sin(a), 1e-4f) << degrees;
+  EXPECT_NEAR(upper_only.y, 1.0f + std::cos(a), 1e-4f) << degrees;
+  EXPECT_NEAR(upper_only.z, 0.0f, 1e-4f) << degrees;
+  EXPECT_NEAR(blended.x, 0.5f * std::sin(a), 1e-4f) << degrees;
+  EXPECT_NEAR(blended.y, 0.5f * 2.0f + 0.5f * (1.0f + std::cos(a)), 1e-4f) << degrees;
+  EXPECT_NEAR(still.x, 0.0f, 1e-6f);
+  EXPECT_NEAR(still.y, 0.5f, 1e-6f);
+}
+
+TEST_F(PlaybackTest, SkinnedVerticesFollowTheirBonesAtTheFirstMiddleAndLastFrames) {
+  TMesh* mesh = Load(TwoBoneModel());
+  EXPECT_EQ(AnimLength(mesh), 20);
+  for (float frame : {0.0f, 10.0f, 20.0f, 5.0f}) {
+    TAnimation::AnimateMesh(mesh, frame, 0, 20);
+    ExpectPose(mesh, UpperTurnAt(frame));
+  }
+  EXPECT_EQ(mesh->anim_render, 1);
+  // Bones are entities: the turned bone's world matrix carries what is attached to it.
+  TPivot* tip = TPivot::CreatePivot(mesh->bones[1]);
+  tip->PositionEntity(0, 1, 0, 0);
+  TAnimation::AnimateMesh(mesh, 20, 0, 20);
+  EXPECT_NEAR(tip->EntityX(1), 1.0f, 1e-4f);
+  EXPECT_NEAR(tip->EntityY(1), 1.0f, 1e-4f);
+}
+
+TEST_F(PlaybackTest, SetAnimTimeWrapsIntoTheSequenceAndStopsPlayback) {
+  TMesh* mesh = Load(TwoBoneModel());
+  Animate(mesh, 1, 1, 0, 0);
+  SetAnimTime(mesh, 25, 0);
+  ExpectPose(mesh, UpperTurnAt(5));
+  EXPECT_FLOAT_EQ(mesh->anim_time, 5.0f);
+  EXPECT_FLOAT_EQ(AnimTime(mesh), 5.0f);
+  EXPECT_EQ(mesh->anim_mode, -1);
+  EXPECT_EQ(mesh->anim_update, 0);
+  EXPECT_EQ(Animating(mesh), 0);
+  SetAnimTime(mesh, -5, 0);
+  ExpectPose(mesh, UpperTurnAt(15));
+  SetAnimTime(mesh, 1e30f, 0);  // far out: still one step, still within the sequence
+  EXPECT_GE(mesh->anim_time, 0.0f);
+  EXPECT_LE(mesh->anim_time, 20.0f);
+}
+
+TEST_F(PlaybackTest, BonesWithoutKeysKeepTheirRestPose) {
+  // Upper rests turned 90 degrees about +z and moved up by 1, with no keys at all: skinning must
+  // leave every vertex where the file put it.
+  B3dWriter model = TwoBoneModel();
+  B3dWriter::Node& upper = model.nodes[0].children[0].children[0];
+  upper.keys.clear();
+  upper.rotation = B3dWriter::AxisAngle(0, 0, 1, 90);
+  TMesh* mesh = Load(model);
+  TAnimation::AnimateMesh(mesh, 7, 0, 20);
+  for (int vid = 0; vid < 3; ++vid) {
+    EXPECT_NEAR(Deformed(mesh, vid).x, mesh->GetSurface(1)->VertexX(vid), 1e-5f) << vid;
+    EXPECT_NEAR(Deformed(mesh, vid).y, mesh->GetSurface(1)->VertexY(vid), 1e-5f) << vid;
+  }
+  EXPECT_NEAR(mesh->bones[1]->EntityRoll(0), mesh->bones[1]->n_rz, 1e-4f);
+}
+
+TEST_F(PlaybackTest, TransitionsBlendFromThePoseHeldWhenTheyBegan) {
+  TMesh* mesh = Load(TwoBoneModel());
+  SetAnimTime(mesh, 20, 0);  // upper at 90 degrees
+  ExtractAnimSeq(mesh, 0, 0, 0);  // sequence 1: frame 0 alone, upper at 0 degrees
+  TAnimation::AnimateMesh2(mesh, 0.5f, 0, 0);
+  ExpectPose(mesh, 45.0f);
+  TAnimation::AnimateMesh2(mesh, 1.0f, 0, 0);
+  ExpectPose(mesh, 0.0f);
+}
+
+TEST_F(PlaybackTest, ExtractedSequencesCountFromTheStartOfTheirSource) {
+  TMesh* mesh = CreateMesh(nullptr);
+  mesh->anim_seqs_last[0] = 40;
+  EXPECT_EQ(ExtractAnimSeq(mesh, 21, 40, 0), 1);
+  EXPECT_EQ(ExtractAnimSeq(mesh, 5, 10, 1), 2);
+  EXPECT_EQ(mesh->anim_seqs_first[2], 26);
+  EXPECT_EQ(mesh->anim_seqs_last[2], 31);
+  Animate(mesh, 1, 1, 2, 0);
+  EXPECT_EQ(AnimSeq(mesh), 2);
+  EXPECT_EQ(AnimLength(mesh), 5);
+  // A sequence that does not exist changes nothing.
+  EXPECT_EQ(ExtractAnimSeq(mesh, 0, 1, 7), 0);
+  Animate(mesh, 1, 1, 9, 0);
+  EXPECT_EQ(AnimSeq(mesh), 2);
+}
+
+TEST_F(PlaybackTest, LoadAnimSeqAppendsTheKeysOfBonesWithTheSameName) {
+  TempDir dir;
+  // A second file moving upper only over 10 frames, and a third moving lower only.
+  B3dWriter upper_only = TwoBoneModel(10);
+  upper_only.nodes[0].children[0].name = "other";
+  B3dWriter lower_only = TwoBoneModel(10);
+  B3dWriter::Node& upper = lower_only.nodes[0].children[0].children[0];
+  upper.name = "other";
+  lower_only.nodes[0].children[0].keys = upper.keys;
+  const std::string second = dir.Write("second.b3d", upper_only.Write());
+  const std::string third = dir.Write("third.b3d", lower_only.Write());
+  TMesh* mesh = Load(TwoBoneModel());
+  TBone* lower_bone = mesh->bones[0];
+  TBone* upper_bone = mesh->bones[1];
+
+  EXPECT_EQ(LoadAnimSeq(mesh, second), 1);
+  EXPECT_EQ(mesh->anim_seqs_first[1], 20);
+  EXPECT_EQ(mesh->anim_seqs_last[1], 30);
+  EXPECT_EQ(mesh->anim_seqs_last[0], 30);
+  EXPECT_EQ(upper_bone->keys->frames, 30);
+  EXPECT_EQ(upper_bone->keys->flags.size(), 31u);
+  EXPECT_EQ(lower_bone->keys->flags.size(), 21u);  // not in the file: its table stays short
+  SetAnimTime(mesh, 5, 1);                          // frame 25, past lower's table
+  ExpectPose(mesh, 45.0f);
+
+  EXPECT_EQ(LoadAnimSeq(mesh, third), 2);
+  // Lower's table is padded to where the new sequence starts, so its keys land at 30..40.
+  ASSERT_EQ(lower_bone->keys->flags.size(), 41u);
+  EXPECT_EQ(lower_bone->keys->flags[30], TAnimationKeys::ROTATION);
+  EXPECT_EQ(lower_bone->keys->flags[40], TAnimationKeys::ROTATION);
+  EXPECT_EQ(lower_bone->keys->flags[29], 0);
+
+  const size_t entities = TEntity::entity_list.size();
+  EXPECT_EQ(LoadAnimSeq(mesh, dir.Path().string() + "/missing.b3d"), 0);
+  B3dWriter still = TwoBoneModel();
+  still.nodes[0].anim.reset();
+  still.nodes[0].children[0].children[0].keys.clear();
+  EXPECT_EQ(LoadAnimSeq(mesh, dir.Write("still.b3d", still.Write())), 0);
+  EXPECT_EQ(mesh->no_seqs, 2);
+  EXPECT_EQ(TEntity::entity_list.size(), entities);
+}
+
+TEST_F(PlaybackTest, NormaliseWeightsRescalesOnlySumsNoticeablyOffOne) {
+  TMesh* mesh = Load(TwoBoneModel());
+  TSurface* animated = mesh->anim_surf_list.front();
+  animated->vert_weight1 = {0.2f, 0.995f, 0.0f, 0.0f};
+  animated->vert_weight2 = {0.2f, 0.0f, 0.0f, 0.0f};
+  TAnimation::NormaliseWeights(mesh);
+  EXPECT_FLOAT_EQ(animated->vert_weight1[0], 0.5f);
+  EXPECT_FLOAT_EQ(animated->vert_weight2[0], 0.5f);
+  EXPECT_FLOAT_EQ(animated->vert_weight1[1], 0.995f);
+  EXPECT_FLOAT_EQ(animated->vert_weight1[2], 0.0f);
+}
+
+TEST(AnimationKeysTest, CopyIsDeepAndFullLength) {
+  TAnimationKeys fresh;
+  EXPECT_EQ(fresh.frames, 0);
+  EXPECT_EQ(fresh.Entries(), 1);
+  TAnimationKeys keys(30);
+  keys.qx[30] = 0.25f;
+  std::unique_ptr<TAnimationKeys> copy(keys.Copy());
+  EXPECT_EQ(copy->frames, 30);
+  EXPECT_EQ(copy->Entries(), 31);
+  copy->qx[30] = 0.5f;
+  EXPECT_FLOAT_EQ(keys.qx[30], 0.25f);
+}
+
+}  // namespace
