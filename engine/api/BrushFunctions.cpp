@@ -4,6 +4,10 @@
 
 TBrush* CreateBrush(float r, float g, float b) { return TBrush::CreateBrush(r, g, b); }
 
+TBrush* LoadBrush(const std::string& file, int flags, float u_scale, float v_scale) {
+  return TBrush::LoadBrush(file, flags, u_scale, v_scale);
+}
+
 TBrush* GetEntityBrush(TEntity* entity) { return TBrush::GetEntityBrush(entity); }
 
 TBrush* GetSurfaceBrush(TSurface* surface) { return TBrush::GetSurfaceBrush(surface); }
@@ -27,6 +31,11 @@ int BrushAlpha(TBrush* brush, float a) {
 
 int BrushShininess(TBrush* brush, float s) {
   if (brush != nullptr) brush->BrushShininess(s);
+  return 0;
+}
+
+int BrushTexture(TBrush* brush, TTexture* texture, int frame, int index) {
+  if (brush != nullptr) brush->BrushTexture(texture, frame, index);
   return 0;
 }
 

@@ -22,8 +22,33 @@ TMesh* CreateCone(int segments, int solid, TEntity* parent) {
   return TMesh::CreateCone(segments, solid, parent);
 }
 
+TMesh* CopyMesh(TMesh* mesh, TEntity* parent) {
+  return mesh != nullptr ? mesh->CopyMesh(parent) : nullptr;
+}
+
 int AddMesh(TMesh* source, TMesh* target) {
   return source != nullptr ? source->AddMesh(target) : 0;
+}
+
+int FlipMesh(TMesh* mesh) { return mesh != nullptr ? mesh->FlipMesh() : 0; }
+
+int PaintMesh(TMesh* mesh, TBrush* brush) { return mesh != nullptr ? mesh->PaintMesh(brush) : 0; }
+
+int FitMesh(TMesh* mesh, float x, float y, float z, float width, float height, float depth,
+            int uniform) {
+  return mesh != nullptr ? mesh->FitMesh(x, y, z, width, height, depth, uniform) : 0;
+}
+
+int ScaleMesh(TMesh* mesh, float sx, float sy, float sz) {
+  return mesh != nullptr ? mesh->ScaleMesh(sx, sy, sz) : 0;
+}
+
+int RotateMesh(TMesh* mesh, float pitch, float yaw, float roll) {
+  return mesh != nullptr ? mesh->RotateMesh(pitch, yaw, roll) : 0;
+}
+
+int PositionMesh(TMesh* mesh, float px, float py, float pz) {
+  return mesh != nullptr ? mesh->PositionMesh(px, py, pz) : 0;
 }
 
 int CountSurfaces(TMesh* mesh) { return mesh != nullptr ? mesh->CountSurfaces() : 0; }

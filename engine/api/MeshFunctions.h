@@ -15,7 +15,15 @@ TMesh* CreateCube(TEntity* parent);
 TMesh* CreateSphere(int segments, TEntity* parent);
 TMesh* CreateCylinder(int segments, int solid, TEntity* parent);
 TMesh* CreateCone(int segments, int solid, TEntity* parent);
+TMesh* CopyMesh(TMesh* mesh, TEntity* parent);
 int AddMesh(TMesh* source, TMesh* target);
+int FlipMesh(TMesh* mesh);
+int PaintMesh(TMesh* mesh, TBrush* brush);
+int FitMesh(TMesh* mesh, float x, float y, float z, float width, float height, float depth,
+            int uniform);
+int ScaleMesh(TMesh* mesh, float sx, float sy, float sz);
+int RotateMesh(TMesh* mesh, float pitch, float yaw, float roll);
+int PositionMesh(TMesh* mesh, float px, float py, float pz);
 int CountSurfaces(TMesh* mesh);
 TSurface* CreateSurface(TMesh* mesh, TBrush* brush);
 TSurface* FindSurface(TMesh* mesh, TBrush* brush);

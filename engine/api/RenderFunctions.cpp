@@ -21,6 +21,8 @@ int Graphics3D(int width, int height, int depth, int mode, int rate, int flags) 
   return 0;
 }
 
+int AntiAlias(int samples) { return TGlobal::AntiAlias(samples); }
+
 int Wireframe(int enable) {
   TGlobal::Wireframe(enable);
   return 0;

@@ -10,6 +10,7 @@ class TLight;
 
 // Graphics and rendering.
 int Graphics3D(int width, int height, int depth, int mode, int rate, int flags);
+int AntiAlias(int samples);
 int Wireframe(int enable);
 int AmbientLight(float red, float green, float blue);
 int RenderWorld();

@@ -39,14 +39,7 @@ int TEntity::EntityShininess(float s) {
 }
 
 int TEntity::EntityTexture(TTexture* texture, int frame, int index) {
-  // A layer outside the brush's eight or a missing texture would corrupt the brush.
-  if (texture == nullptr || index < 0 || index >= TBrush::MAX_TEXTURES) return 0;
-  brush->tex[index] = texture;
-  if (index + 1 > brush->no_texs) brush->no_texs = index + 1;
-  if (frame < 0) frame = 0;
-  // TODO(textures): lower frame to the texture's no_frames - 1 once TTexture is defined.
-  brush->tex_frame = frame;
-  return 0;
+  return brush->BrushTexture(texture, frame, index);
 }
 
 int TEntity::EntityBlend(int blend) {

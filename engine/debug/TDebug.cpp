@@ -176,8 +176,8 @@ int TDebug::UpdateSurface(TEntity* entity, TSurface* surface) {
     }
     debug_overlay_surface->AddTriangle(corners[0], corners[1], corners[2]);
   }
-  // The vertices changed: the bounds that culling uses must be measured again.
-  debug_overlay->reset_bounds = 1;
+  // Marks the new vertices changed, so culling measures the overlay again.
+  debug_overlay->PositionMesh(0, 0, 0);
   return 0;
 }
 

@@ -1,7 +1,10 @@
 #include "engine/geometry/TBrush.h"
 
+#include <algorithm>
+
 #include "engine/core/TEntity.h"
 #include "engine/geometry/TSurface.h"
+#include "engine/geometry/TTexture.h"
 
 TBrush* TBrush::Copy() const { return new TBrush(*this); }
 
@@ -11,6 +14,19 @@ int TBrush::FreeBrush() { return 0; }
 TBrush* TBrush::CreateBrush(float r, float g, float b) {
   auto* brush = new TBrush;
   brush->BrushColor(r, g, b);
+  return brush;
+}
+
+TBrush* TBrush::LoadBrush(const std::string& file, int flags, float u_scale, float v_scale) {
+  auto* brush = new TBrush;
+  TTexture* texture = TTexture::LoadTexture(file, flags, nullptr);
+  brush->tex[0] = texture;
+  brush->no_texs = 1;
+  // A scale of 0 would make the texture's scale infinite; 1 on both axes leaves it as it is.
+  const bool scaled = u_scale != 1.0f || v_scale != 1.0f;
+  if (texture != nullptr && scaled && u_scale != 0.0f && v_scale != 0.0f) {
+    texture->ScaleTexture(u_scale, v_scale);
+  }
   return brush;
 }
 
@@ -28,6 +44,15 @@ int TBrush::BrushAlpha(float a) {
 
 int TBrush::BrushShininess(float s) {
   shine = s;
+  return 0;
+}
+
+int TBrush::BrushTexture(TTexture* texture, int frame, int index) {
+  // A layer outside the eight or a missing texture would corrupt the brush.
+  if (texture == nullptr || index < 0 || index >= MAX_TEXTURES) return 0;
+  tex[static_cast<size_t>(index)] = texture;
+  no_texs = std::max(no_texs, index + 1);
+  tex_frame = std::clamp(frame, 0, std::max(texture->no_frames - 1, 0));
   return 0;
 }
 

@@ -44,9 +44,16 @@ public:
   TBrush* Copy() const;
   int FreeBrush();
   static TBrush* CreateBrush(float r, float g, float b);
+  // A brush whose first layer is the texture loaded from `file` with `flags` (none when it does
+  // not load; the brush is made either way). Scales other than 1 (and not 0) are given to the
+  // texture's ScaleTexture, so that they repeat it across a surface's coordinates.
+  static TBrush* LoadBrush(const std::string& file, int flags, float u_scale, float v_scale);
   int BrushColor(float r, float g, float b);
   int BrushAlpha(float a);
   int BrushShininess(float s);
+  // Puts `texture` into layer `index` (0-7) with its frame clamped to the texture's frames. A
+  // missing texture or a layer outside 0-7 changes nothing.
+  int BrushTexture(TTexture* texture, int frame, int index);
   int BrushBlend(int blend_mode);
   int BrushFX(int fx_flags);
   static TBrush* GetEntityBrush(const TEntity* entity);

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <iterator>
-#include <map>
 #include <string>
 
 #include "engine/anim/TBone.h"
@@ -16,75 +15,7 @@
 
 namespace {
 
-constexpr float SAME_POSITION = 1e-6f;
 constexpr float NO_BOUNDS = 1e9f;
-
-// The unit vector along v; a zero vector (an untouched vertex, a degenerate face) stays zero
-// rather than becoming a normal that is not a number.
-TVector Normalised(TVector v) {
-  v.Normalize();
-  return v;
-}
-
-// Positions share one smoothed normal when they fall into the same SAME_POSITION-sized cell.
-// Cells rather than a comparison within a tolerance: "closer than the tolerance" is not
-// transitive, and a map ordered by it loses entries.
-using PositionKey = std::array<long long, 3>;
-
-PositionKey KeyOf(const TVector& position) {
-  auto cell = [](float coordinate) {
-    constexpr double LARGEST_CELL = 1e18;
-    double scaled = static_cast<double>(coordinate) / SAME_POSITION;
-    return std::isfinite(scaled) ? std::llround(std::clamp(scaled, -LARGEST_CELL, LARGEST_CELL)) : 0LL;
-  };
-  return {cell(position.x), cell(position.y), cell(position.z)};
-}
-
-// Vertices whose position and normal slots both exist.
-int VerticesWithSlots(const TSurface& surface) {
-  const auto slots = std::min(surface.vert_coords.size(), surface.vert_norm.size()) / 3;
-  return static_cast<int>(std::min(static_cast<size_t>(std::max(surface.no_verts, 0)), slots));
-}
-
-// Stored position (z negated) of vertex vid.
-TVector StoredPosition(const TSurface& surface, int vid) {
-  const auto first = static_cast<size_t>(vid) * 3;
-  return {surface.vert_coords[first], surface.vert_coords[first + 1], surface.vert_coords[first + 2]};
-}
-
-// Smooths the normals of one surface: every vertex gets the normalised sum of the unit face
-// normals of all triangles with a corner at its position. Works in the stored frame throughout.
-void SmoothNormals(TSurface& surface) {
-  const int vertices = VerticesWithSlots(surface);
-  const auto triangles =
-      std::min(static_cast<size_t>(std::max(surface.no_tris, 0)), surface.tris.size() / 3);
-  std::map<PositionKey, TVector> normal_at;
-  for (size_t tri = 0; tri < triangles; ++tri) {
-    const size_t first = tri * 3;
-    const int corners[3] = {surface.tris[first], surface.tris[first + 1], surface.tris[first + 2]};
-    // A triangle naming a vertex that is not stored has no face to contribute.
-    if (std::any_of(std::begin(corners), std::end(corners),
-                    [&](int vid) { return vid >= vertices; })) {
-      continue;
-    }
-    const TVector p0 = StoredPosition(surface, corners[0]);
-    const TVector p1 = StoredPosition(surface, corners[1]);
-    const TVector p2 = StoredPosition(surface, corners[2]);
-    const TVector face = Normalised(p1.Subtract(p0).Cross(p2.Subtract(p1)));
-    for (const TVector& corner : {p0, p1, p2}) {
-      TVector& sum = normal_at[KeyOf(corner)];
-      sum = sum.Add(face);
-    }
-  }
-  for (int vid = 0; vid < vertices; ++vid) {
-    const TVector normal = Normalised(normal_at[KeyOf(StoredPosition(surface, vid))]);
-    const auto first = static_cast<size_t>(vid) * 3;
-    surface.vert_norm[first] = normal.x;
-    surface.vert_norm[first + 1] = normal.y;
-    surface.vert_norm[first + 2] = normal.z;
-  }
-  surface.reset_vbo |= TSurface::VBO_NORMALS;
-}
 
 }  // namespace
 
@@ -114,6 +45,7 @@ TMesh* TMesh::CopyEntity(TEntity* parent) {
   CopyAnimSurfaces(copy);
   copy->col_tree = col_tree;
   copy->reset_bounds = reset_bounds;
+  copy->bounds_edits = bounds_edits;
   int count = 0;
   CopyBonesList(copy, copy->bones, count);
   return copy;
@@ -131,11 +63,6 @@ TMesh* TMesh::CreateMesh(TEntity* parent) {
   mesh->EntityListAdd(entity_list);
   mesh->RefreshMat();
   return mesh;
-}
-
-int TMesh::UpdateNormals() {
-  for (TSurface* surface : CountedSurfaces()) SmoothNormals(*surface);
-  return 0;
 }
 
 TSurface* TMesh::CreateSurface(const TBrush* surface_brush) {
@@ -200,11 +127,14 @@ int TMesh::CopyBonesList(TEntity* ent, std::vector<TBone*>& list, int& count) {
   return 0;
 }
 
-// The bounds are rescanned only when something marked them stale; the culling radius follows
-// them unless MeshCullRadius fixed it.
+// The bounds are rescanned when something marked them stale, or when a vertex of one of the
+// surfaces moved since the last scan (through this mesh or any copy sharing the surfaces); the
+// culling radius follows them unless MeshCullRadius fixed it.
 int TMesh::GetBounds() {
-  if (reset_bounds == 1) {
+  const std::uint64_t edits = SurfaceEdits();
+  if (reset_bounds == 1 || edits != bounds_edits) {
     reset_bounds = 0;
+    bounds_edits = edits;
     min_x = min_y = min_z = NO_BOUNDS;
     max_x = max_y = max_z = -NO_BOUNDS;
     for (const TSurface* surface : *surf_list) {
@@ -224,6 +154,17 @@ int TMesh::GetBounds() {
     cull_radius = std::sqrt(r * r + r * r + r * r);
   }
   return 0;
+}
+
+std::uint64_t TMesh::SurfaceEdits() const {
+  std::uint64_t edits = 0;
+  for (const TSurface* surface : *surf_list) edits += surface->position_edits;
+  return edits;
+}
+
+void TMesh::KeepBounds() {
+  reset_bounds = 0;
+  bounds_edits = SurfaceEdits();
 }
 
 int TMesh::Update() {
@@ -559,7 +500,9 @@ TMesh* TMesh::CreateSphere(int segments, TEntity* parent) {
     BuildSphereCaps(*surface, segments, step, du, dv);
     BuildSphereBands(*mesh, surface, segments, step, du, dv);
   }
-  mesh->UpdateNormals();
+  // The largest spheres continue in a second surface; smoothing them as one keeps the border
+  // between the two free of a crease.
+  SmoothNormals(mesh->CountedSurfaces());
   return mesh;
 }
 

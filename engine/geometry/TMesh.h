@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ public:
   TMatrix mat_sp;                       // sprite drawing matrix, all zeros until built
   std::shared_ptr<TColTree> col_tree = std::make_shared<TColTree>();
   int reset_bounds = 1;                 // 1 when the bounds must be recomputed before use
+  // The sum of the surfaces' position_edits when the bounds were last computed: an edit of a
+  // shared surface through another mesh makes these bounds stale too.
+  std::uint64_t bounds_edits = 0;
 
   TMesh* CopyEntity(TEntity* parent) override;
   int FreeEntity() override;
@@ -50,9 +54,26 @@ public:
   static TMesh* CreateSphere(int segments, TEntity* parent);             // 2-100
   static TMesh* CreateCylinder(int segments, int solid, TEntity* parent);  // 3-100
   static TMesh* CreateCone(int segments, int solid, TEntity* parent);      // 3-100
+  // Mesh-wide edits of the vertices of surfaces 1 to CountSurfaces(), in the caller's frame; they
+  // mark the touched buffers, the bounds and the collision tree stale as they go.
+  //
+  // A new mesh under `parent` holding this mesh's geometry (surfaces with equal brushes merged).
+  TMesh* CopyMesh(TEntity* parent);
   // Appends this mesh's geometry to `target`: each non-empty surface joins the target's first
   // surface with an equal brush, or a new one with a copy of its brush. Bone data stays behind.
   int AddMesh(TMesh* target);
+  // Reverses every triangle's winding and every normal; the bounds stay as they are.
+  int FlipMesh();
+  // Copies the brush's values into every surface's brush (textures shared).
+  int PaintMesh(const TBrush* paint);
+  // Moves and stretches the vertices into the box with minimum corner (x, y, z) and the given
+  // sides; uniform 1 keeps the mesh's proportions, centred in the box. Normals are scaled by the
+  // inverse stretch (not renormalised); an axis on which the mesh or the box is flat keeps its
+  // normal component.
+  int FitMesh(float x, float y, float z, float width, float height, float depth, int uniform);
+  int ScaleMesh(float sx, float sy, float sz);
+  int RotateMesh(float pitch, float yaw, float roll);  // positions and normals
+  int PositionMesh(float px, float py, float pz);
   int UpdateNormals();
   TSurface* CreateSurface(const TBrush* surface_brush);
   float MeshWidth();
@@ -71,7 +92,8 @@ public:
   TMesh* CollapseAnimMesh(TMesh* target);
   static TMesh* CollapseChildren(TEntity* ent, TMesh* target);
   // Transforms the stored positions (with translation) and normals (without, not renormalised)
-  // of surfaces 1 to CountSurfaces() by `matrix`; marks nothing stale.
+  // of surfaces 1 to CountSurfaces() by `matrix`; marks no buffer stale, though bounds computed
+  // before follow.
   int TransformMesh(const TMatrix& matrix);
   int GetBounds();
   // 1 when the mesh is drawn transparent; marks alpha_enable on its surfaces, from the first
@@ -85,7 +107,13 @@ public:
 protected:
   ~TMesh() override;
 
+  // Takes the bounds as they stand as computed from the current vertices.
+  void KeepBounds();
+  // The largest spheres are smoothed across their surfaces with this.
+  static void SmoothNormals(const std::vector<TSurface*>& surfaces);
+
 private:
+  std::uint64_t SurfaceEdits() const;
   static std::shared_ptr<LinkedList<TSurface>> NewSurfaceList();
   // The first CountSurfaces() surfaces of the list, which the counting operations cover.
   std::vector<TSurface*> CountedSurfaces() const;

@@ -1,5 +1,6 @@
 #include "engine/geometry/TSurface.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "engine/render/MeshRenderer.h"
@@ -98,6 +99,7 @@ int TSurface::ClearSurface(int clear_verts, int clear_tris) {
     vert_norm.clear();
     vert_col.clear();
     vert_array_size = 1;
+    ++position_edits;
   }
   if (clear_tris) {
     no_tris = 0;
@@ -110,6 +112,7 @@ int TSurface::ClearSurface(int clear_verts, int clear_tris) {
 
 int TSurface::AddVertex(float x, float y, float z, float u, float v, float /*w*/) {
   ++no_verts;
+  ++position_edits;
   GrowVertexArrays();
   const int vid = no_verts - 1;
   float* position = VertexSlot(vert_coords, 3, vid, no_verts);
@@ -140,12 +143,18 @@ int TSurface::CountVertices() const { return no_verts; }
 
 int TSurface::CountTriangles() const { return no_tris; }
 
+int TSurface::StoredVertices() const {
+  const auto slots = std::min(vert_coords.size(), vert_norm.size()) / 3;
+  return static_cast<int>(std::min(static_cast<size_t>(std::max(no_verts, 0)), slots));
+}
+
 int TSurface::VertexCoords(int vid, float x, float y, float z) {
   if (float* position = VertexSlot(vert_coords, 3, vid, no_verts)) {
     position[0] = x;
     position[1] = y;
     position[2] = -z;
   }
+  ++position_edits;
   reset_vbo |= VBO_POSITIONS;
   return 0;
 }
@@ -223,7 +232,7 @@ int TSurface::TriangleVertex(int tri, int corner) const {
   return stored ? tris[static_cast<size_t>(tri) * 3 + static_cast<size_t>(2 - corner)] : 0;
 }
 
-// Normals are smoothed per mesh, across all of the mesh's surfaces' vertices at one position.
+// Normals are smoothed by the mesh (TMesh::UpdateNormals), one surface at a time.
 int TSurface::UpdateNormals() { return 0; }
 
 float TSurface::TriangleNX(int tri) const {

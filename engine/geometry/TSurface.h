@@ -51,6 +51,9 @@ public:
   int vmax = 0;
   int reset_vbo = VBO_ALL;
   int alpha_enable = 0;
+  // Counts the changes of vertex positions. A surface does not know the meshes that share it,
+  // so each mesh compares the sum over its surfaces with the sum its bounds were computed from.
+  std::uint64_t position_edits = 0;
 
   TSurface() = default;
   TSurface(const TSurface&) = delete;
@@ -66,6 +69,9 @@ public:
   int AddTriangle(int v0, int v1, int v2);
   int CountVertices() const;
   int CountTriangles() const;
+  // The vertices whose position and normal are both stored (no_verts unless the arrays were cut
+  // short from outside): the ones that operations writing the arrays directly may touch.
+  int StoredVertices() const;
   int VertexCoords(int vid, float x, float y, float z);
   int VertexColor(int vid, float r, float g, float b, float a);
   int VertexNormal(int vid, float nx, float ny, float nz);

@@ -7,9 +7,11 @@
 #include "engine/collision/TCollisionPair.h"
 #include "engine/geometry/TMesh.h"
 #include "engine/geometry/TTexture.h"
+#include "engine/render/FramebufferAccumulator.h"
 #include "engine/render/TCamera.h"
 #include "engine/render/THardwareInfo.h"
 #include "engine/render/TLight.h"
+#include "engine/render/TSprite.h"
 
 int TGlobal::graphics_width = 0;
 int TGlobal::graphics_height = 0;
@@ -24,6 +26,7 @@ int TGlobal::anti_alias = 0;
 int TGlobal::aa_passes = 0;
 int TGlobal::jitter = 0;
 std::array<std::array<float, 2>, TGlobal::JITTER_ROWS> TGlobal::jitter_table{};
+int TGlobal::aa_method = 0;
 std::unique_ptr<GraphicsWindow> TGlobal::graphics_window;
 GraphicsWindow::Visibility TGlobal::window_visibility = GraphicsWindow::Visibility::SHOWN;
 
@@ -42,6 +45,7 @@ int TGlobal::Graphics3D(int width, int height, int depth, int mode, int rate, in
   graphics_rate = rate;
   // The old window goes first so that the new context is the one left current.
   graphics_window.reset();
+  FramebufferAccumulator::Forget();
   graphics_window = std::make_unique<GraphicsWindow>(graphics_width, graphics_height,
                                                      graphics_depth, graphics_rate,
                                                      FlagsToOpen(flags), window_visibility);
@@ -148,10 +152,15 @@ ListLink<TMesh> AfterLast(LinkedList<TMesh>& list, Stop stop) {
 }  // namespace
 
 int TGlobal::RenderWorld() {
+  if (anti_alias == 1) return RenderWorldAA();
+  RenderCameras();
+  return 0;
+}
+
+void TGlobal::RenderCameras() {
   for (TCamera* camera : TCamera::cam_list) {
     if (camera->Hidden() != 1) RenderCamera(camera);
   }
-  return 0;
 }
 
 int TGlobal::Collisions(int src_type, int dest_type, int method, int response) {
@@ -213,4 +222,9 @@ int TGlobal::RenderListAdd(TMesh* mesh, LinkedList<TMesh>& list) {
   return 0;
 }
 
-int TGlobal::UpdateSprites(TCamera* /*camera*/, LinkedList<TMesh>& /*list*/) { return 0; }
+int TGlobal::UpdateSprites(TCamera* camera, LinkedList<TMesh>& list) {
+  for (TMesh* mesh : list) {
+    if (auto* sprite = dynamic_cast<TSprite*>(mesh)) sprite->FaceCamera(camera->mat);
+  }
+  return 0;
+}

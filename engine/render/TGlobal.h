@@ -27,12 +27,19 @@ public:
   static float ambient_red, ambient_green, ambient_blue;  // 0..1, applied per surface
   static int vbo_enabled;  // large surfaces are drawn from vertex buffers while non-zero
 
-  // Antialiasing state: switched on by AntiAlias, which is not part of the engine yet, so
-  // anti_alias stays 0 and every frame renders in a single pass.
-  static int anti_alias;
+  // How the passes of an antialiased frame are averaged (aa_method): in the context's
+  // accumulation buffer, or, where it has none that averages linearly, in framebuffer-object
+  // textures.
+  static constexpr int AA_ACCUM_BUFFER = 1;
+  static constexpr int AA_FRAMEBUFFER = 2;
+
+  // Antialiasing state, set by AntiAlias.
+  static int anti_alias;  // 1 while on: RenderWorld renders through RenderWorldAA
   static int aa_passes;
   static int jitter;  // row of jitter_table used by the pass being rendered
   static std::array<std::array<float, 2>, JITTER_ROWS> jitter_table;
+  // Chosen by AntiAlias from what the current context has; 0 when it has neither.
+  static int aa_method;
 
   // The window Graphics3D opened; none before. The caller shows each finished frame with
   // graphics_window->Flip().
@@ -43,6 +50,12 @@ public:
   // --- operations, in slot order ---
   // Opens the window (flags -1 = DEFAULT_GRAPHICS_FLAGS) and puts GL into the engine's state.
   static int Graphics3D(int width, int height, int depth, int mode, int rate, int flags);
+  // Renders each frame `samples` times (1 means 2; 2-6, 8, 9, 12 and 16 are supported), each pass
+  // shifted by a sub-pixel offset, and shows their average; 0 or an unsupported count switches
+  // it off. Needs the graphics open: without an accumulation buffer that averages linearly the
+  // passes are averaged in framebuffer objects, and a context with neither leaves antialiasing
+  // off (one line to the debug log).
+  static int AntiAlias(int samples);
   // Front faces as lines (non-zero) or filled (zero); back faces are left alone.
   static int Wireframe(int enable);
   static int AmbientLight(float red, float green, float blue);  // 0..255 each
@@ -55,6 +68,9 @@ public:
   // Renders every visible camera of cam_list. Each camera clears its own viewport; showing the
   // frame is the caller's (graphics_window->Flip()).
   static int RenderWorld();
+  // One antialiased frame: every pass renders every visible camera; the average covers the
+  // whole window.
+  static int RenderWorldAA();
   // Collision rules (see TCollisionPair).
   static int Collisions(int src_type, int dest_type, int method, int response);
   static int ClearCollisions();
@@ -74,8 +90,7 @@ public:
   // meshes of order 0 (the newest first), then transparent ones farthest first, then negative
   // orders from -1 down.
   static int RenderListAdd(TMesh* mesh, LinkedList<TMesh>& list);
-  // Sprites turn towards the camera here once the sprite kinds exist; until then nothing on a
-  // render list needs turning.
+  // Turns every sprite on the list towards the camera and builds its drawing matrix.
   static int UpdateSprites(TCamera* camera, LinkedList<TMesh>& list);
 
   // The matrix modes whose matrices GraphicsInit pushes, in push order; the 2D layer pops
@@ -86,4 +101,8 @@ public:
   static int DepthForMode(int depth, int mode);
   // The buffer flags Graphics3D asks for, with the driver's defaults or-ed in.
   static int FlagsToOpen(int flags);
+
+private:
+  // Renders every camera of cam_list that is not hidden, in list order.
+  static void RenderCameras();
 };

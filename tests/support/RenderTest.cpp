@@ -1,6 +1,32 @@
 #include "tests/support/RenderTest.h"
 
 #include <SDL_error.h>
+#include <dlfcn.h>
+
+#include <cstdlib>
+
+namespace {
+
+int draw_calls = 0;
+
+}  // namespace
+
+// Takes the place of the driver's entry point for the whole test program (the engine is linked
+// in statically), so that tests can tell how many draws a frame took.
+extern "C" void glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+  using Entry = void (*)(GLenum, GLsizei, GLenum, const void*);
+  static const auto driver = reinterpret_cast<Entry>(dlsym(RTLD_NEXT, "glDrawElements"));
+  ++draw_calls;
+  driver(mode, count, type, indices);
+}
+
+int RenderTest::DrawCalls() { return draw_calls; }
+
+bool RenderTest::NearColour(const Rgba& actual, const Rgba& expected, int tolerance) {
+  return std::abs(actual.red - expected.red) <= tolerance &&
+         std::abs(actual.green - expected.green) <= tolerance &&
+         std::abs(actual.blue - expected.blue) <= tolerance;
+}
 
 void RenderTest::OpenGraphics() {
   TGlobal::window_visibility = GraphicsWindow::Visibility::HIDDEN;

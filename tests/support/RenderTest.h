@@ -20,4 +20,9 @@ protected:
   static void OpenGraphics();
   // The error GL recorded since the last call (GL_NO_ERROR when none); clears it.
   static GLenum TakeGLError();
+  // Whether the colours are within `tolerance` of each other in red, green and blue.
+  static bool NearColour(const Rgba& actual, const Rgba& expected, int tolerance = 8);
+  // The glDrawElements calls made by this program so far: the program's own glDrawElements
+  // counts each call and passes it on to the driver's.
+  static int DrawCalls();
 };

@@ -13,8 +13,8 @@ protected:
   }
 };
 
-int texture_storage;
-TTexture* const TEXTURE = reinterpret_cast<TTexture*>(&texture_storage);
+TTexture texture;
+TTexture* const TEXTURE = &texture;
 
 }  // namespace
 

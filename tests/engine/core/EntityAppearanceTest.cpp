@@ -6,6 +6,7 @@
 #include "engine/core/TEntity.h"
 #include "engine/geometry/TBrush.h"
 #include "engine/geometry/TMesh.h"
+#include "engine/geometry/TTexture.h"
 #include "tests/engine/core/EntityTestSupport.h"
 
 using EntityAppearance = EntityTest;
@@ -13,10 +14,11 @@ using EntityQueries = EntityTest;
 
 namespace {
 
-// Stand-ins for textures: the entity only stores and shares the references.
-int texture_storage[2];
-TTexture* const TEXTURE_A = reinterpret_cast<TTexture*>(&texture_storage[0]);
-TTexture* const TEXTURE_B = reinterpret_cast<TTexture*>(&texture_storage[1]);
+// Textures without images: the entity only stores and shares the references and reads the
+// frame count.
+TTexture texture_a, texture_b;
+TTexture* const TEXTURE_A = &texture_a;
+TTexture* const TEXTURE_B = &texture_b;
 
 }  // namespace
 
@@ -40,12 +42,17 @@ TEST_F(EntityAppearance, ColourIsStoredOnAZeroToOneScale) {
   EXPECT_EQ(e->fade_far, 20.0f);
 }
 
-TEST_F(EntityAppearance, TextureLayersGrowTheLayerCountAndClampNegativeFrames) {
+TEST_F(EntityAppearance, TextureLayersGrowTheLayerCountAndClampFrames) {
   TPivot* e = Pivot();
+  texture_a.no_frames = 4;
   e->EntityTexture(TEXTURE_A, -2, 0);
   EXPECT_EQ(e->brush->tex[0], TEXTURE_A);
   EXPECT_EQ(e->brush->tex_frame, 0);
   EXPECT_EQ(e->brush->no_texs, 1);
+  e->EntityTexture(TEXTURE_A, 9, 0);
+  EXPECT_EQ(e->brush->tex_frame, 3);
+  e->EntityTexture(TEXTURE_A, 2, 0);
+  EXPECT_EQ(e->brush->tex_frame, 2);
   e->EntityTexture(TEXTURE_B, 0, 3);
   EXPECT_EQ(e->brush->no_texs, 4);
   e->EntityTexture(TEXTURE_A, 0, 1);

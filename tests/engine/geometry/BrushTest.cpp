@@ -37,11 +37,34 @@ TEST(Brush, SettersStoreTheirValues) {
   EXPECT_EQ(brush->fx, 9);
 }
 
+TEST(Brush, TextureLayersGrowTheLayerCountAndClampTheFrame) {
+  const std::unique_ptr<TBrush> brush(CreateBrush(255, 255, 255));
+  TTexture four_frames;
+  four_frames.no_frames = 4;
+  struct Case {
+    int frame, index, stored_frame, layers;
+  };
+  for (const Case c : {Case{-3, 0, 0, 1}, Case{10, 0, 3, 1}, Case{2, 5, 2, 6}, Case{1, 2, 1, 6}}) {
+    EXPECT_EQ(BrushTexture(brush.get(), &four_frames, c.frame, c.index), 0);
+    EXPECT_EQ(brush->tex[c.index], &four_frames);
+    EXPECT_EQ(brush->tex_frame, c.stored_frame) << "frame " << c.frame;
+    EXPECT_EQ(brush->no_texs, c.layers) << "layer " << c.index;
+  }
+  // A layer outside the eight, or no texture, changes nothing.
+  BrushTexture(brush.get(), &four_frames, 0, 8);
+  BrushTexture(brush.get(), &four_frames, 0, -1);
+  BrushTexture(brush.get(), nullptr, 0, 7);
+  EXPECT_EQ(brush->no_texs, 6);
+  EXPECT_EQ(brush->tex[7], nullptr);
+  EXPECT_EQ(brush->tex_frame, 1);
+}
+
 TEST(Brush, NoBrushIsIgnored) {
   EXPECT_EQ(BrushColor(nullptr, 1, 2, 3), 0);
   EXPECT_EQ(BrushFX(nullptr, 1), 0);
   EXPECT_EQ(FreeBrush(nullptr), 0);
   EXPECT_EQ(GetSurfaceBrush(nullptr), nullptr);
+  EXPECT_EQ(BrushTexture(nullptr, nullptr, 0, 0), 0);
 }
 
 TEST(CompareBrushes, NoneAndNew) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/api/tarvik.h"
@@ -106,6 +108,191 @@ TEST_F(MeshOperationsTest, TransformMeshAppliesRotationToPositionsAndNormals) {
   EXPECT_NEAR(surface->VertexNX(0), 1.0f, 1e-6f);
   EXPECT_NEAR(surface->VertexNZ(0), 0.0f, 1e-6f);
   EXPECT_NEAR(surface->VertexY(0), 2.0f, 1e-6f);
+}
+
+TVector Position(const TSurface* s, int vid) {
+  return {s->VertexX(vid), s->VertexY(vid), s->VertexZ(vid)};
+}
+
+TVector Normal(const TSurface* s, int vid) {
+  return {s->VertexNX(vid), s->VertexNY(vid), s->VertexNZ(vid)};
+}
+
+void ExpectVector(const TVector& actual, float x, float y, float z) {
+  EXPECT_NEAR(actual.x, x, 1e-5f);
+  EXPECT_NEAR(actual.y, y, 1e-5f);
+  EXPECT_NEAR(actual.z, z, 1e-5f);
+}
+
+TEST_F(MeshOperationsTest, CopyMeshMergesEqualBrushesAndIsIndependentOfItsSource) {
+  TMesh* source = Track(CreateCube(nullptr));
+  TPivot* parent = CreatePivot(nullptr);
+  // A second surface that looks like the first: the copy merges them.
+  TSurface* second = CreateSurface(source, nullptr);
+  AddVertex(second, 5, 5, 5, 0, 0, 0);
+  AddTriangle(second, 0, 0, 0);
+  TMesh* copy = CopyMesh(source, parent);
+  EXPECT_EQ(copy->GetParent(), parent);
+  EXPECT_EQ(copy->EntityClass(), "Mesh");
+  ASSERT_EQ(CountSurfaces(copy), 1);
+  EXPECT_EQ(copy->CountVertices(), 25);
+  EXPECT_EQ(copy->CountTriangles(), 13);
+  EXPECT_EQ(GetSurface(copy, 1)->TriangleVertex(12, 0), 24);
+
+  // Nothing is shared: editing the copy's vertices or brushes leaves the source as it was.
+  VertexCoords(GetSurface(copy, 1), 0, 7, 7, 7);
+  BrushColor(GetSurface(copy, 1)->brush.get(), 255, 0, 0);
+  EXPECT_FLOAT_EQ(GetSurface(source, 1)->VertexX(0), -1.0f);
+  EXPECT_FLOAT_EQ(GetSurface(source, 1)->brush->green, 1.0f);
+  EXPECT_FLOAT_EQ(MeshWidth(source), 6.0f);
+  EXPECT_EQ(CopyMesh(nullptr, parent), nullptr);
+  parent->FreeEntity();
+}
+
+TEST_F(MeshOperationsTest, FlipMeshReversesWindingAndNormalsAndTwiceRestoresThem) {
+  TMesh* cube = Track(CreateCube(nullptr));
+  TSurface* surface = GetSurface(cube, 1);
+  cube->GetBounds();
+  surface->reset_vbo = 0;
+  EXPECT_EQ(FlipMesh(cube), 0);
+  // Triangle 0 was (0, 1, 2): now (2, 1, 0), facing inwards.
+  EXPECT_EQ(surface->TriangleVertex(0, 0), 2);
+  EXPECT_EQ(surface->TriangleVertex(0, 1), 1);
+  EXPECT_EQ(surface->TriangleVertex(0, 2), 0);
+  ExpectVector(Normal(surface, 4), 0, 0, -1);
+  EXPECT_GT(surface->TriangleNZ(0), 0.0f);  // the z = -1 face now faces +z
+  EXPECT_EQ(surface->reset_vbo, TSurface::VBO_NORMALS | TSurface::VBO_TRIANGLES);
+  EXPECT_EQ(cube->reset_bounds, 0);
+  EXPECT_EQ(cube->col_tree->reset_col_tree, 1);
+
+  const std::vector<uint16_t> flipped = surface->tris;
+  FlipMesh(cube);
+  const TSurface* fresh = GetSurface(Track(CreateCube(nullptr)), 1);
+  EXPECT_EQ(surface->tris, fresh->tris);
+  EXPECT_EQ(surface->vert_norm, fresh->vert_norm);
+  EXPECT_NE(surface->tris, flipped);
+}
+
+TEST_F(MeshOperationsTest, PaintMeshCopiesTheBrushIntoEverySurface) {
+  TMesh* mesh = Track(CreateCube(nullptr));
+  CreateSurface(mesh, nullptr);
+  TBrush* paint = CreateBrush(0, 255, 0);
+  TTexture texture;
+  BrushTexture(paint, &texture, 0, 1);
+  EXPECT_EQ(PaintMesh(mesh, paint), 0);
+  BrushColor(paint, 255, 0, 0);  // later changes stay with the brush
+  for (int index = 1; index <= 2; ++index) {
+    const TBrush* brush = GetSurface(mesh, index)->brush.get();
+    EXPECT_FLOAT_EQ(brush->red, 0.0f);
+    EXPECT_FLOAT_EQ(brush->green, 1.0f);
+    EXPECT_EQ(brush->tex[1], &texture);
+    EXPECT_EQ(brush->no_texs, 2);
+  }
+  FreeBrush(paint);
+}
+
+TEST_F(MeshOperationsTest, ScaleRotateAndPositionMoveTheVertices) {
+  TMesh* cube = Track(CreateCube(nullptr));
+  TSurface* surface = GetSurface(cube, 1);
+  ScaleMesh(cube, 2, 2, 2);
+  EXPECT_FLOAT_EQ(MeshWidth(cube), 4.0f);
+  EXPECT_FLOAT_EQ(Normal(surface, 4).Length(), 1.0f);
+  ScaleMesh(cube, 0.5f, 0.5f, 0.5f);
+
+  PositionMesh(cube, 0, 0, 5);
+  cube->GetBounds();
+  EXPECT_FLOAT_EQ(cube->min_z, 4.0f);
+  EXPECT_FLOAT_EQ(cube->max_z, 6.0f);
+  PositionMesh(cube, 0, 0, -5);
+
+  // Vertex 4 is (-1, -1, 1) facing +z; a yaw of 90 turns +z towards -x, like an entity's yaw.
+  RotateMesh(cube, 0, 90, 0);
+  ExpectVector(Position(surface, 4), -1, -1, -1);
+  ExpectVector(Normal(surface, 4), -1, 0, 0);
+  // A pitch of 90 tilts +z down to -y, like an entity's pitch.
+  TMesh* pitched = Track(CreateCube(nullptr));
+  RotateMesh(pitched, 90, 0, 0);
+  ExpectVector(Normal(GetSurface(pitched, 1), 4), 0, -1, 0);
+}
+
+TEST_F(MeshOperationsTest, FitMeshStretchesIntoTheBoxOrKeepsProportions) {
+  TMesh* cube = Track(CreateCube(nullptr));
+  TSurface* surface = GetSurface(cube, 1);
+  FitMesh(cube, 0, 0, 0, 10, 10, 10, 0);
+  for (int vid = 0; vid < 24; ++vid) {
+    for (const float coordinate :
+         {VertexX(surface, vid), VertexY(surface, vid), VertexZ(surface, vid)}) {
+      EXPECT_TRUE(coordinate == 0.0f || coordinate == 10.0f) << "vertex " << vid;
+    }
+  }
+  // Normals shrink by the stretch (2 to 10), not renormalised.
+  ExpectVector(Normal(surface, 4), 0, 0, 0.2f);
+
+  TMesh* uniform = Track(CreateCube(nullptr));
+  FitMesh(uniform, 0, 0, 0, 10, 2, 10, 1);
+  uniform->GetBounds();
+  ExpectVector({uniform->min_x, uniform->min_y, uniform->min_z}, 4, 0, 4);
+  ExpectVector({uniform->max_x, uniform->max_y, uniform->max_z}, 6, 2, 6);
+  ExpectVector(Normal(GetSurface(uniform, 1), 4), 0, 0, 1);
+}
+
+TEST_F(MeshOperationsTest, FitMeshFlattensAFlatMeshWithoutLosingItsNormals) {
+  TMesh* quad = Track(CreateMesh(nullptr));
+  TSurface* surface = CreateSurface(quad, nullptr);
+  for (const auto& [x, z] : {std::pair{0, 0}, {0, 1}, {1, 1}, {1, 0}}) {
+    AddVertex(surface, float(x), 3, float(z), 0, 0, 0);
+  }
+  AddTriangle(surface, 0, 1, 2);
+  AddTriangle(surface, 0, 2, 3);
+  UpdateNormals(quad);
+  FitMesh(quad, -5, 7, -5, 10, 4, 10, 0);
+  for (int vid = 0; vid < 4; ++vid) {
+    EXPECT_FLOAT_EQ(VertexY(surface, vid), 7.0f) << "vertex " << vid;
+    ExpectVector(Normal(surface, vid), 0, 1, 0);
+  }
+  ExpectVector(Position(surface, 2), 5, 7, 5);
+  FitMesh(quad, 0, 0, 0, 2, 2, 2, 1);  // proportions of a flat mesh: square, one unit high
+  ExpectVector(Position(surface, 2), 2, 1, 2);
+  ExpectVector(Normal(surface, 2), 0, 1, 0);
+}
+
+// What each edit marks stale, on a cube whose buffers, bounds and tree are all up to date.
+TEST_F(MeshOperationsTest, EditsMarkWhatTheyChange) {
+  struct Case {
+    const char* name;
+    void (*edit)(TMesh*);
+    int buffers, bounds, tree;
+  };
+  const Case cases[] = {
+      {"ScaleMesh", [](TMesh* m) { ScaleMesh(m, 2, 1, 1); }, 1, 1, 1},
+      {"PositionMesh", [](TMesh* m) { PositionMesh(m, 1, 0, 0); }, 1, 1, 1},
+      {"RotateMesh", [](TMesh* m) { RotateMesh(m, 0, 30, 0); }, 1 | 4, 1, 1},
+      {"FitMesh", [](TMesh* m) { FitMesh(m, 0, 0, 0, 1, 1, 1, 0); }, 1 | 4, 1, 1},
+      {"FlipMesh", [](TMesh* m) { FlipMesh(m); }, 4 | 16, 0, 1},
+      {"PaintMesh", [](TMesh* m) { PaintMesh(m, m->brush.get()); }, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    TMesh* cube = Track(CreateCube(nullptr));
+    cube->GetBounds();
+    GetSurface(cube, 1)->reset_vbo = 0;
+    cube->col_tree->reset_col_tree = 0;
+    c.edit(cube);
+    EXPECT_EQ(GetSurface(cube, 1)->reset_vbo, c.buffers) << c.name;
+    EXPECT_EQ(cube->reset_bounds, c.bounds) << c.name;
+    EXPECT_EQ(cube->col_tree->reset_col_tree, c.tree) << c.name;
+  }
+}
+
+TEST_F(MeshOperationsTest, FunctionsGivenNoMeshDoNothing) {
+  EXPECT_EQ(FlipMesh(nullptr), 0);
+  EXPECT_EQ(PaintMesh(nullptr, nullptr), 0);
+  EXPECT_EQ(FitMesh(nullptr, 0, 0, 0, 1, 1, 1, 1), 0);
+  EXPECT_EQ(ScaleMesh(nullptr, 1, 1, 1), 0);
+  EXPECT_EQ(RotateMesh(nullptr, 1, 1, 1), 0);
+  EXPECT_EQ(PositionMesh(nullptr, 1, 1, 1), 0);
+  TMesh* empty = Track(CreateMesh(nullptr));
+  EXPECT_EQ(FitMesh(empty, 0, 0, 0, 1, 1, 1, 1), 0);
+  EXPECT_EQ(PaintMesh(empty, nullptr), 0);
 }
 
 }  // namespace

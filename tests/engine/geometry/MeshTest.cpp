@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "engine/api/tarvik.h"
 #include "engine/core/TEntity.h"
@@ -201,6 +202,69 @@ TEST_F(MeshTest, VerticesWithoutAFaceGetAZeroNormal) {
   AddTriangle(surface, 0, 1, 9);  // names a vertex the surface does not have
   UpdateNormals(mesh);
   for (int vid = 0; vid < 4; ++vid) ExpectNormal(surface, vid, 0, 0, 0);
+}
+
+// A ridge along z at x = left_x: one slope from the left, one from the right, each triangle with
+// its own vertices; the right slope's ridge vertices lie at right_x. Returns the surface.
+TSurface* AddRidge(TMesh* mesh, float left_x, float right_x) {
+  TSurface* surface = CreateSurface(mesh, nullptr);
+  AddVertex(surface, left_x - 1, 0, 0, 0, 0, 0);
+  AddVertex(surface, left_x, 1, 1, 0, 0, 0);
+  AddVertex(surface, left_x, 1, 0, 0, 0, 0);
+  AddVertex(surface, right_x + 1, 0, 0, 0, 0, 0);
+  AddVertex(surface, right_x, 1, 0, 0, 0, 0);
+  AddVertex(surface, right_x, 1, 1, 0, 0, 0);
+  AddTriangle(surface, 0, 1, 2);
+  AddTriangle(surface, 3, 4, 5);
+  return surface;
+}
+
+TEST_F(MeshTest, PositionsWithinTheToleranceShareANormalWhereverTheyLie) {
+  // The two copies of the ridge lie 5e-7 apart, at every quarter of a micron from 0 to 2: some
+  // pair straddles the border of any grid of cells a micron or more wide.
+  for (int quarter = 0; quarter <= 8; ++quarter) {
+    const float left_x = static_cast<float>(quarter) * 0.25e-6f;
+    TMesh* ridge = CreateMesh(nullptr);
+    TSurface* surface = AddRidge(ridge, left_x, left_x + 0.5e-6f);
+    ASSERT_GT(surface->TriangleNY(0), 0.0f);
+    ASSERT_GT(surface->TriangleNY(1), 0.0f);
+    UpdateNormals(ridge);
+    for (const int vid : {1, 2, 4, 5}) {
+      SCOPED_TRACE("ridge at " + std::to_string(left_x));
+      ExpectNormal(surface, vid, 0, 1, 0);
+    }
+    ExpectNormal(surface, 0, -std::sqrt(0.5f), std::sqrt(0.5f), 0);
+    ridge->FreeEntity();
+  }
+  // Further apart than the tolerance, the slopes keep their own normals.
+  TSurface* apart = AddRidge(mesh, 0.0f, 2e-6f);
+  UpdateNormals(mesh);
+  ExpectNormal(apart, 1, -std::sqrt(0.5f), std::sqrt(0.5f), 0);
+  ExpectNormal(apart, 4, std::sqrt(0.5f), std::sqrt(0.5f), 0);
+}
+
+TEST_F(MeshTest, BoundsFollowVertexEditsThroughEveryMeshSharingTheSurface) {
+  TSurface* surface = CreateSurface(mesh, nullptr);
+  AddBoxCorners(surface, -1, -1, -1, 1, 1, 1);
+  TMesh* copy = mesh->CopyEntity(nullptr);
+  EXPECT_FLOAT_EQ(MeshWidth(mesh), 2.0f);
+  EXPECT_FLOAT_EQ(MeshWidth(copy), 2.0f);
+
+  AddVertex(surface, 9, 0, 0, 0, 0, 0);
+  EXPECT_FLOAT_EQ(MeshWidth(mesh), 10.0f);
+  EXPECT_FLOAT_EQ(MeshWidth(copy), 10.0f);
+  // The culling radius grows with them: r = 5, taken as the corner of a cube.
+  EXPECT_FLOAT_EQ(copy->cull_radius, 5.0f * std::sqrt(3.0f));
+
+  VertexCoords(surface, 8, 1, 0, -5);
+  EXPECT_FLOAT_EQ(MeshWidth(copy), 2.0f);
+  EXPECT_FLOAT_EQ(MeshDepth(mesh), 6.0f);
+  // Mesh-wide edits through one mesh reach the other as well.
+  ScaleMesh(mesh, 2, 2, 2);
+  EXPECT_FLOAT_EQ(MeshWidth(copy), 4.0f);
+  ClearSurface(surface, 1, 1);
+  EXPECT_FLOAT_EQ(MeshWidth(copy), -2e9f);
+  copy->FreeEntity();
 }
 
 TEST_F(MeshTest, CopySharesSurfacesAndCopiesTheRest) {

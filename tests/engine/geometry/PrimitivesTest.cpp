@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -63,6 +64,41 @@ void ExpectVector(const TVector& actual, float x, float y, float z) {
   EXPECT_NEAR(actual.x, x, CLOSE);
   EXPECT_NEAR(actual.y, y, CLOSE);
   EXPECT_NEAR(actual.z, z, CLOSE);
+}
+
+// The number of vertex pairs of `surfaces` that lie within 1e-6 of each other on every axis
+// but have different normals; the first such pair goes to `first`.
+int CreasedPairs(const std::vector<const TSurface*>& surfaces, std::string& first) {
+  struct Corner {
+    TVector position, normal;
+    int surface, vid;
+  };
+  std::vector<Corner> corners;
+  for (size_t s = 0; s < surfaces.size(); ++s) {
+    for (int vid = 0; vid < surfaces[s]->CountVertices(); ++vid) {
+      corners.push_back({Position(surfaces[s], vid), Normal(surfaces[s], vid), int(s) + 1, vid});
+    }
+  }
+  std::sort(corners.begin(), corners.end(),
+            [](const Corner& a, const Corner& b) { return a.position.x < b.position.x; });
+  int creased = 0;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const Corner& a = corners[i];
+    for (size_t j = i + 1; j < corners.size() && corners[j].position.x - a.position.x <= 1e-6f;
+         ++j) {
+      const Corner& b = corners[j];
+      const bool close = std::fabs(a.position.y - b.position.y) <= 1e-6f &&
+                         std::fabs(a.position.z - b.position.z) <= 1e-6f;
+      const bool same = a.normal.x == b.normal.x && a.normal.y == b.normal.y &&
+                        a.normal.z == b.normal.z;
+      if (!close || same) continue;
+      if (creased++ == 0) {
+        first = "surface " + std::to_string(a.surface) + " vertex " + std::to_string(a.vid) +
+                " and surface " + std::to_string(b.surface) + " vertex " + std::to_string(b.vid);
+      }
+    }
+  }
+  return creased;
 }
 
 // Frees the shapes a test made.
@@ -251,6 +287,30 @@ TEST_F(PrimitivesTest, SolidConeHasASideAndABase) {
     ExpectFacingOutwards(s);
     ExpectInsideUnitBox(s);
     ExpectSameUVSets(s);
+  }
+}
+
+// Duplicated seam vertices land a rounding error apart, anywhere relative to any grid. Every
+// segment count of cylinders and cones; of spheres every count up to 60 (most of them used to
+// crease) and the two-surface spheres beyond 90, whose surfaces meet without a crease too.
+TEST_F(PrimitivesTest, SeamsAreSmoothForEverySegmentCount) {
+  for (int segments = 3; segments <= 100; ++segments) {
+    std::string first;
+    if (segments <= 60 || segments == 91 || segments == 100) {
+      TMesh* sphere = CreateSphere(segments, nullptr);
+      std::vector<const TSurface*> all;
+      for (int index = 1; index <= CountSurfaces(sphere); ++index) {
+        all.push_back(GetSurface(sphere, index));
+      }
+      EXPECT_EQ(CreasedPairs(all, first), 0) << "sphere of " << segments << ": " << first;
+      sphere->FreeEntity();
+    }
+    for (auto create : {CreateCylinder, CreateCone}) {
+      TMesh* shape = create(segments, 0, nullptr);
+      EXPECT_EQ(CreasedPairs({GetSurface(shape, 1)}, first), 0)
+          << EntityClass(shape) << " of " << segments << ": " << first;
+      shape->FreeEntity();
+    }
   }
 }
 

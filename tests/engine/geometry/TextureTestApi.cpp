@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "engine/api/BrushFunctions.h"
 #include "engine/api/TextureFunctions.h"
 #include "engine/geometry/TBrush.h"
 #include "engine/geometry/TTexture.h"
@@ -67,6 +68,30 @@ TEST_F(TextureApiTest, GetBrushTextureReadsTheSlotAndRefusesOthers) {
   EXPECT_EQ(GetBrushTexture(&brush, 0), nullptr);
   EXPECT_EQ(GetBrushTexture(&brush, 8), nullptr);
   EXPECT_EQ(GetBrushTexture(&brush, -1), nullptr);
+}
+
+TEST_F(TextureApiTest, LoadBrushPutsTheTextureInTheFirstLayerScaledAsAsked) {
+  const std::string file = WritePng("stone.png", TestImage::Filled(8, 4, 4, 10, 20, 30));
+  TBrush* plain = LoadBrush(file, 1, 1, 1);
+  ASSERT_NE(plain->tex[0], nullptr);
+  EXPECT_EQ(plain->no_texs, 1);
+  EXPECT_EQ(plain->tex[0]->width, 8);
+  EXPECT_EQ(plain->tex[0]->flags & TTexture::COLOUR, TTexture::COLOUR);
+  EXPECT_FLOAT_EQ(plain->tex[0]->u_scale, 1.0f);
+
+  TBrush* repeated = LoadBrush(file, 1, 2, 4);
+  ASSERT_NE(repeated->tex[0], nullptr);
+  EXPECT_NE(repeated->tex[0], plain->tex[0]);  // scaling it leaves the other brush's alone
+  EXPECT_FLOAT_EQ(repeated->tex[0]->u_scale, 0.5f);
+  EXPECT_FLOAT_EQ(repeated->tex[0]->v_scale, 0.25f);
+  EXPECT_FLOAT_EQ(plain->tex[0]->v_scale, 1.0f);
+
+  // A file that does not load still gives a brush, with an empty first layer.
+  TBrush* missing = LoadBrush("missing.png", 1, 0, 0);
+  ASSERT_NE(missing, nullptr);
+  EXPECT_EQ(missing->tex[0], nullptr);
+  EXPECT_EQ(missing->no_texs, 1);
+  for (TBrush* brush : {plain, repeated, missing}) FreeBrush(brush);
 }
 
 TEST_F(TextureApiTest, FileAbsMakesRelativeNamesAbsoluteWithForwardSlashes) {

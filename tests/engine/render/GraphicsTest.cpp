@@ -91,9 +91,10 @@ TEST_F(GraphicsTest, GraphicsInitLeavesTheEngineStateWithoutErrors) {
   EXPECT_EQ(Integer(GL_TEXTURE_STACK_DEPTH), 2);
   glPopAttrib();
   EXPECT_FALSE(Enabled(GL_LIGHTING));
-  glPushAttrib(GL_ALL_ATTRIB_BITS);
 
   EXPECT_EQ(TGlobal::vbo_enabled, THardwareInfo::vbo_support);
+  // The tests after this one find the engine's state as graphics start-up leaves it.
+  OpenGraphics();
 }
 
 TEST_F(GraphicsTest, WireframeSwitchesOnlyFrontFaces) {
