@@ -71,7 +71,8 @@ private:
   float orbit_height = 0;
   int turn_factor = 1;
   bool overlay_shown;
-  InfoOverlay::Facts overlay_facts;  // the level's part is filled once it is loaded
+  // What the overlay shows: the level's part is filled once it is loaded, the rest as it is drawn.
+  InfoOverlay::Facts overlay_facts;
   float shown_frame_ms = -1.0f;
 
   // Map sizes for the orbit; a size of 0 counts as 1 so that the orbit stays finite.
