@@ -2,13 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "bsp/MapMeshes.h"
 #include "bsp/MapTables.h"
 #include "app/Viewer.h"
 #include "bsp/TBSP.h"
-#include "bsp/TBSPentity.h"
 #include "engine/api/tarvik.h"
 #include "engine/render/TGlobal.h"
 #include "platform/Pixmap.h"
