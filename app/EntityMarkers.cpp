@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int FULL_BRIGHT = 1;
+constexpr int PICK_TRIANGLES = 2;
 
 // One cube of a marker: its scale (half its size), colour and offset from the entity.
 struct MarkerBox {
@@ -60,20 +61,21 @@ TMesh* CreateMarkerBox(const MarkerBox& box, float x, float y, float z) {
   EntityColor(cube, static_cast<float>(box.red), static_cast<float>(box.green), static_cast<float>(box.blue));
   EntityFX(cube, FULL_BRIGHT);
   PositionEntity(cube, x, y + box.raise_y, z + box.shift_z, 0);
+  EntityPickMode(cube, PICK_TRIANGLES, 0);
   return cube;
 }
 
 }  // namespace
 
-std::vector<TMesh*> EntityMarkers::CreateEntityMarkers(const TBSP& map) {
-  std::vector<TMesh*> markers;
+std::vector<EntityMarkers::Marker> EntityMarkers::CreateEntityMarkers(const TBSP& map) {
+  std::vector<Marker> markers;
   for (const TBSPentity* entity : TBSP::BSP_EntityList) {
     const MarkerKind* kind = KindOf(entity->ClassName);
     if (!kind) continue;
     // The map meshes were moved by the map's offsets; the markers follow them.
     float x = entity->x + static_cast<float>(map.BSP_OffX);
     float z = entity->z + static_cast<float>(map.BSP_OffZ);
-    for (const auto& box : kind->boxes) markers.push_back(CreateMarkerBox(box, x, entity->y, z));
+    for (const auto& box : kind->boxes) markers.push_back({CreateMarkerBox(box, x, entity->y, z), entity});
   }
   return markers;
 }

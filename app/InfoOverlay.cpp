@@ -27,6 +27,14 @@ std::string Decimal(double value, int decimals) {
   return result;
 }
 
+std::string PointedLine(const std::optional<InfoOverlay::MapEntity>& pointed) {
+  if (!pointed) return "Pointer: no marker";
+  std::string line = "Pointer: " + pointed->class_name;
+  if (!pointed->target_name.empty()) line += " \"" + pointed->target_name + "\"";
+  return line + " at " + std::to_string(pointed->x) + " " + std::to_string(pointed->y) + " " +
+         std::to_string(pointed->z);
+}
+
 }  // namespace
 
 std::vector<std::string> InfoOverlay::Lines(const Facts& facts) {
@@ -38,6 +46,7 @@ std::vector<std::string> InfoOverlay::Lines(const Facts& facts) {
       "Mode " + std::to_string(facts.render_mode) + ": " + ModeName(facts.render_mode),
       "Zoom " + Decimal(facts.zoom, 2),
       facts.frame_ms < 0 ? "Frame: -" : "Frame: " + Decimal(facts.frame_ms, 1) + " ms",
+      PointedLine(facts.pointed),
       "I hides this",
   };
   return lines;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,13 @@ public:
   static constexpr int TOP = 10;
   static constexpr int LINE = 20;
 
+  // A gameplay entity of the level as the map file gives it.
+  struct MapEntity {
+    std::string class_name;
+    std::string target_name;  // empty when it has none
+    int x = 0, y = 0, z = 0;  // its origin in the file's axes (z up)
+  };
+
   // What the overlay tells of the level and the frame.
   struct Facts {
     std::string map_path;
@@ -24,6 +32,7 @@ public:
     int render_mode = 2;
     float zoom = 1.0f;
     double frame_ms = -1.0;  // below 0 while no frame has been timed
+    std::optional<MapEntity> pointed;  // the entity whose marker is under the mouse pointer
   };
 
   // The lines, top to bottom.

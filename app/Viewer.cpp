@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/EntityMarkers.h"
 #include "bsp/MapMeshes.h"
 #include "bsp/TBSP.h"
+#include "bsp/TBSPentity.h"
 #include "engine/api/tarvik.h"
 #include "engine/render/FrameCapture.h"
 #include "engine/render/TGlobal.h"
@@ -21,6 +21,7 @@ constexpr int LEFT_BUTTON = 1;
 constexpr int RIGHT_BUTTON = 2;
 constexpr int DIRECTIONAL_LIGHT = 1;
 constexpr int ALPHA_BLEND = 1;
+constexpr int PICK_TRIANGLES = 2;
 constexpr double DEGREES = 3.14159265358979323846 / 180.0;
 
 double Percentile(std::vector<double> values, double fraction) {
@@ -110,6 +111,8 @@ void Viewer::SaveScreenshot() {
 }
 
 void Viewer::ReadTickInput() {
+  // Held there against the window system's own pointer reports.
+  if (options.mouse_x >= 0) input.MoveMouse(options.mouse_x, options.mouse_y);
   if (input.MouseDown(LEFT_BUTTON)) turn_factor = 5;
   // One step per tick, however many presses came in since the last one.
   if (input.MouseHit(RIGHT_BUTTON)) render_mode = (render_mode + 1) % 3;
@@ -177,7 +180,7 @@ void Viewer::DrawTranslucent() {
 }
 
 void Viewer::DrawOverlay() {
-  InfoOverlay::Facts facts = overlay_facts;
+  InfoOverlay::Facts& facts = overlay_facts;
   facts.render_mode = render_mode;
   facts.zoom = zoom_preset;
   // The time of the frames before this one, eased so that it can be read.
@@ -186,7 +189,24 @@ void Viewer::DrawOverlay() {
     shown_frame_ms = shown_frame_ms < 0 ? last : UpdateValue(shown_frame_ms, last, 0.1f);
     facts.frame_ms = shown_frame_ms;
   }
+  facts.pointed = EntityUnderPointer();
   InfoOverlay::Draw(InfoOverlay::Lines(facts));
+}
+
+// Picks along the ray through the pointer with the camera's matrices of the frame just drawn.
+std::optional<InfoOverlay::MapEntity> Viewer::EntityUnderPointer() {
+  // Drawn solid, the map hides the markers behind it, so it must stop the ray too; in the other
+  // modes they show through it. Its pick tree is built on the first pick that needs it.
+  EntityPickMode(color_mesh, render_mode == 0 ? PICK_TRIANGLES : 0, 1);
+  const TEntity* picked = CameraPick(camera, static_cast<float>(input.MouseX()), static_cast<float>(input.MouseY()));
+  for (const auto& marker : markers) {
+    if (marker.box != picked) continue;
+    const TBSPentity& entity = *marker.entity;
+    // The record keeps the height as y; the file has it as z.
+    return InfoOverlay::MapEntity{entity.ClassName, entity.targetname, static_cast<int>(entity.x),
+                                  static_cast<int>(entity.z), static_cast<int>(entity.y)};
+  }
+  return std::nullopt;
 }
 
 void Viewer::EndRun() {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "app/EntityMarkers.h"
 #include "app/InfoOverlay.h"
 #include "app/ViewerOptions.h"
 #include "platform/EventQueue.h"
@@ -38,7 +40,9 @@ public:
   float ZoomPreset() const { return zoom_preset; }
   bool OverlayShown() const { return overlay_shown; }
   TCamera* Camera() const { return camera; }
-  const std::vector<TMesh*>& Markers() const { return markers; }
+  const std::vector<EntityMarkers::Marker>& Markers() const { return markers; }
+  // What the overlay showed last.
+  const InfoOverlay::Facts& OverlayFacts() const { return overlay_facts; }
 
 private:
   void Tick();
@@ -49,6 +53,7 @@ private:
   void DrawWireframe();
   void DrawTranslucent();
   void DrawOverlay();
+  std::optional<InfoOverlay::MapEntity> EntityUnderPointer();
   void SaveScreenshot();
   void EndRun();
 
@@ -66,7 +71,8 @@ private:
   float orbit_height = 0;
   int turn_factor = 1;
   bool overlay_shown;
-  InfoOverlay::Facts overlay_facts;  // the level's part, filled once it is loaded
+  // What the overlay shows: the level's part is filled once it is loaded, the rest as it is drawn.
+  InfoOverlay::Facts overlay_facts;
   float shown_frame_ms = -1.0f;
 
   // Map sizes for the orbit; a size of 0 counts as 1 so that the orbit stays finite.
@@ -76,7 +82,7 @@ private:
   TPivot* pivot = nullptr;
   TCamera* camera = nullptr;
   TLight* light = nullptr;
-  std::vector<TMesh*> markers;
+  std::vector<EntityMarkers::Marker> markers;
 
   int frames_drawn = 0;
   std::vector<double> frame_ms;

@@ -55,6 +55,15 @@ bool ViewerOptions::Parse(const std::vector<std::string>& arguments, std::string
         error = "--zoom takes a number from 1 to 9, not " + text;
         return false;
       }
+    } else if (argument == "--mouse") {
+      if (!value(text)) return false;
+      const size_t comma = text.find(',');
+      if (comma == std::string::npos || !ParseNumber(text.substr(0, comma), 0, 1 << 16, mouse_x) ||
+          !ParseNumber(text.substr(comma + 1), 0, 1 << 16, mouse_y)) {
+        mouse_x = mouse_y = -1;
+        error = "--mouse takes a window pixel as X,Y, not " + text;
+        return false;
+      }
     } else if (argument == "--screenshot") {
       if (!value(screenshot)) return false;
     } else if (argument.starts_with("-")) {
@@ -86,6 +95,8 @@ std::string ViewerOptions::Usage() {
          "  --bench            after the run, print the frame count and the median and 90th\n"
          "                     percentile render time of a frame\n"
          "  --overlay          start with the information overlay shown (key I toggles it)\n"
+         "  --mouse X,Y        hold the mouse pointer at window pixel X,Y (the overlay names the\n"
+         "                     marker under it)\n"
          "  --help             show this text\n"
          "\n"
          "In the window: right mouse button cycles the render modes, left button speeds the orbit,\n"

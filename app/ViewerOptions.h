@@ -16,6 +16,10 @@ public:
   float zoom = 1.0f;       // zoom preset at start, 1 to 9
   bool bench = false;      // print frame count and render times after the run
   bool overlay = false;    // start with the information overlay shown (key I toggles it)
+  // A window pixel where the mouse pointer is held, so that a screenshot can show the overlay
+  // naming the marker under it; -1 leaves the pointer to the window.
+  int mouse_x = -1;
+  int mouse_y = -1;
 
   // Reads the arguments after the program name. Returns false and says why in `error` when
   // an argument is not understood.

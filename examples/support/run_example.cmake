@@ -1,5 +1,5 @@
 # Runs one example for a few frames with its scripted options and checks that it ended well and
-# left a screenshot of its last frame.
+# left a screenshot of its last frame that shows a picture (CHECK is check_screenshot).
 file(REMOVE "${SCREENSHOT}")
 execute_process(COMMAND "${PROGRAM}" --frames 5 --screenshot "${SCREENSHOT}" ${ARGS}
   RESULT_VARIABLE result TIMEOUT 120)
@@ -9,7 +9,7 @@ endif()
 if(NOT EXISTS "${SCREENSHOT}")
   message(FATAL_ERROR "${PROGRAM} wrote no screenshot")
 endif()
-file(SIZE "${SCREENSHOT}" size)
-if(size EQUAL 0)
-  message(FATAL_ERROR "${PROGRAM} wrote an empty screenshot")
+execute_process(COMMAND "${CHECK}" "${SCREENSHOT}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} wrote no picture")
 endif()

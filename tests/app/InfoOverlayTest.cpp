@@ -22,6 +22,7 @@ TEST(InfoOverlay, TellsTheLevelTheViewAndTheFrameTime) {
                                            "Mode 1: wireframe class colours",
                                            "Zoom 2.5",
                                            "Frame: 16 ms",
+                                           "Pointer: no marker",
                                            "I hides this",
                                        }));
   facts.frame_ms = -1;
@@ -31,4 +32,8 @@ TEST(InfoOverlay, TellsTheLevelTheViewAndTheFrameTime) {
   EXPECT_EQ(lines[3], "Mode 2: translucent with wires");
   EXPECT_EQ(lines[4], "Zoom 9");
   EXPECT_EQ(lines[5], "Frame: -") << "before the first frame is timed";
+  facts.pointed = InfoOverlay::MapEntity{"team_WOLF_objective", "", -1024, 512, 96};
+  EXPECT_EQ(InfoOverlay::Lines(facts)[6], "Pointer: team_WOLF_objective at -1024 512 96");
+  facts.pointed->target_name = "bridge";
+  EXPECT_EQ(InfoOverlay::Lines(facts)[6], "Pointer: team_WOLF_objective \"bridge\" at -1024 512 96");
 }

@@ -18,7 +18,7 @@ TEST(ViewerOptions, ReadsEveryOption) {
   ViewerOptions options;
   std::string error;
   ASSERT_TRUE(options.Parse({"--frames", "30", "--screenshot", "shot.png", "--mode", "0", "--zoom", "2.5",
-                             "--bench", "--overlay", "level.bsp"},
+                             "--bench", "--overlay", "--mouse", "640,360", "level.bsp"},
                             error))
       << error;
   EXPECT_EQ(options.frames, 30);
@@ -27,6 +27,8 @@ TEST(ViewerOptions, ReadsEveryOption) {
   EXPECT_EQ(options.zoom, 2.5f);
   EXPECT_TRUE(options.bench);
   EXPECT_TRUE(options.overlay);
+  EXPECT_EQ(options.mouse_x, 640);
+  EXPECT_EQ(options.mouse_y, 360);
   EXPECT_EQ(options.map_path, "level.bsp");
 }
 
@@ -41,6 +43,9 @@ TEST(ViewerOptions, RejectsWhatItCannotUse) {
       {{"--mode", "3"}, "--mode takes 0, 1 or 2, not 3"},
       {{"--zoom", "0.5"}, "--zoom takes a number from 1 to 9, not 0.5"},
       {{"--zoom", "nan"}, "--zoom takes a number from 1 to 9, not nan"},
+      {{"--mouse", "640"}, "--mouse takes a window pixel as X,Y, not 640"},
+      {{"--mouse", "-1,5"}, "--mouse takes a window pixel as X,Y, not -1,5"},
+      {{"--mouse", "5,y"}, "--mouse takes a window pixel as X,Y, not 5,y"},
       {{"a.bsp", "b.bsp"}, "more than one map given: b.bsp"},
       {{"--fullscreen"}, "unknown option --fullscreen"},
   };

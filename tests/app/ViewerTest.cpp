@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "bsp/MapMeshes.h"
@@ -101,7 +102,7 @@ TEST_F(ViewerTest, MarkersShowTheirColoursWhereTheCameraProjectsThem) {
   auto image = Screenshot(0, &viewer);
   ASSERT_TRUE(image);
   int seen = 0, matching = 0;
-  for (TMesh* marker : viewer->Markers()) {
+  for (const auto& [marker, entity] : viewer->Markers()) {
     CameraProject(viewer->Camera(), EntityX(marker, 1), EntityY(marker, 1), EntityZ(marker, 1));
     int x = static_cast<int>(ProjectedX()), y = static_cast<int>(ProjectedY());
     if (x < 0 || y < 0 || x >= image->Width() || y >= image->Height()) continue;
@@ -204,6 +205,35 @@ TEST_F(ViewerTest, TheOverlayWritesOverTheTopLeftAndKeyIToggles) {
     } else {
       EXPECT_GT(white_pixels(*image), 300);
     }
+    TearDown();
+  }
+}
+
+TEST_F(ViewerTest, TheOverlayNamesTheMarkerUnderThePointer) {
+  // Where the demo level's markers stand on the third frame. A house hides the blue flag where
+  // the map is drawn solid, and only there; a checkpoint's flag names the checkpoint.
+  const struct {
+    int mode, x, y;
+    const char* line;
+  } cases[] = {
+      {2, 880, 528, "Pointer: func_constructible \"bridge_build\" at 410 -403 120"},
+      {0, 956, 698, "Pointer: team_WOLF_objective at 0 848 229"},
+      {1, 1255, 522, "Pointer: team_WOLF_checkpoint at -1229 342 221"},
+      {2, 248, 568, "Pointer: team_CTF_blueflag at 3328 66 198"},
+      {0, 248, 568, "Pointer: no marker"},
+      {0, 960, 100, "Pointer: no marker"},
+  };
+  for (const auto& c : cases) {
+    ViewerOptions options;
+    options.frames = 3;
+    options.overlay = true;
+    options.mode = c.mode;
+    options.mouse_x = c.x;
+    options.mouse_y = c.y;
+    auto viewer = StartViewer(options);
+    viewer->Run();
+    const auto lines = InfoOverlay::Lines(viewer->OverlayFacts());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.line << " at " << c.x << "," << c.y;
     TearDown();
   }
 }
