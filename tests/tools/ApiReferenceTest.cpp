@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/apiref/ApiReference.h"
@@ -48,12 +49,13 @@ TEST(ApiReference, ReadsTitleHeadingsAndOneLineSignatures) {
   EXPECT_EQ(create.signature, "TThing* CreateThing(int size, const std::string& name)");
   EXPECT_EQ(create.description, "A new thing.");
   EXPECT_EQ(section.groups[1].functions[0].name, "ThingSize");
-  EXPECT_EQ(problems,
-            std::vector<std::string>{"engine/api/ThingFunctions.h:17: Undescribed has no description above it"});
+  const std::string undescribed = "engine/api/ThingFunctions.h:17: Undescribed has no description";
+  EXPECT_EQ(problems, std::vector<std::string>{undescribed + " above it"});
 
   const std::string markdown = ApiReference::Markdown({section});
   EXPECT_NE(markdown.find("- [Things](#things)\n"), std::string::npos);
-  EXPECT_NE(markdown.find("- `int ThingSize(TThing* thing)`: The thing's size.\n"), std::string::npos);
+  EXPECT_NE(markdown.find("- `int ThingSize(TThing* thing)`: The thing's size.\n"),
+            std::string::npos);
 }
 
 TEST(ApiReference, FollowsOnlyTheUmbrellaHeadersApiIncludes) {
@@ -62,4 +64,18 @@ TEST(ApiReference, FollowsOnlyTheUmbrellaHeadersApiIncludes) {
                                "  #include \"engine/api/AFunctions.h\"\n";
   EXPECT_EQ(ApiReference::ApiIncludes(umbrella),
             (std::vector<std::string>{"engine/api/BFunctions.h", "engine/api/AFunctions.h"}));
+}
+
+TEST(ApiReference, PointerTypesDropTheParameterNames) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"float TFormedX()", "float (*)()"},
+      {"TTexture* LoadTexture(const std::string& file, int flags)",
+       "TTexture* (*)(const std::string&, int)"},
+      {"int CountVertices(TMesh* mesh)", "int (*)(TMesh*)"},
+  };
+  for (const auto& [signature, type] : cases) {
+    const std::string name = signature.substr(signature.find(' ') + 1,
+                                              signature.find('(') - signature.find(' ') - 1);
+    EXPECT_EQ(ApiReference::PointerType({name, signature, ""}), type) << signature;
+  }
 }

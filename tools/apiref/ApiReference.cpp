@@ -59,6 +59,17 @@ bool IsScaffolding(const std::string& line) {
   return StartsWith(line, "#") || StartsWith(line, "class ") || StartsWith(line, "struct ");
 }
 
+// A parameter's type: the parameter without its name.
+std::string ParameterType(const std::string& parameter) {
+  size_t name = parameter.size();
+  while (name > 0 && (std::isalnum(static_cast<unsigned char>(parameter[name - 1])) != 0 ||
+                      parameter[name - 1] == '_')) {
+    --name;
+  }
+  const std::string type = Trimmed(parameter.substr(0, name));
+  return type.empty() ? parameter : type;
+}
+
 // GitHub's anchor of a heading: lower case, spaces as hyphens, other punctuation dropped.
 std::string Anchor(const std::string& heading) {
   std::string anchor;
@@ -82,7 +93,8 @@ std::vector<std::string> ApiReference::ApiIncludes(const std::string& umbrella_t
     line = Trimmed(line);
     if (!StartsWith(line, include + API_FOLDER)) continue;
     const size_t end = line.find('"', include.size());
-    if (end != std::string::npos) headers.push_back(line.substr(include.size(), end - include.size()));
+    if (end == std::string::npos) continue;
+    headers.push_back(line.substr(include.size(), end - include.size()));
   }
   return headers;
 }
@@ -198,5 +210,41 @@ std::string ApiReference::Markdown(const std::vector<Section>& sections) {
       }
     }
   }
+  return out.str();
+}
+
+std::string ApiReference::PointerType(const Function& function) {
+  const size_t name = function.signature.find(function.name + "(");
+  const size_t open = name + function.name.size();
+  const size_t close = function.signature.rfind(')');
+  std::string types;
+  std::istringstream parameters(function.signature.substr(open + 1, close - open - 1));
+  for (std::string parameter; std::getline(parameters, parameter, ',');) {
+    parameter = Trimmed(parameter);
+    if (parameter.empty()) continue;
+    types += (types.empty() ? "" : ", ") + ParameterType(parameter);
+  }
+  return Trimmed(function.signature.substr(0, name)) + " (*)(" + types + ")";
+}
+
+std::string ApiReference::AddressTable(const std::vector<Section>& sections) {
+  std::ostringstream out;
+  out << "// Written by apiref from the procedural API's headers.\n"
+      << "#include <utility>\n\n"
+      << "#include \"" << UMBRELLA << "\"\n\n"
+      << "extern const std::pair<const char*, void (*)()> API_FUNCTIONS[];\n"
+      << "extern const int API_FUNCTION_COUNT;\n\n"
+      << "const std::pair<const char*, void (*)()> API_FUNCTIONS[] = {\n";
+  int count = 0;
+  for (const Section& section : sections) {
+    for (const Group& group : section.groups) {
+      for (const Function& function : group.functions) {
+        out << "    {\"" << function.name << "\", reinterpret_cast<void (*)()>(static_cast<"
+            << PointerType(function) << ">(&" << function.name << "))},\n";
+        ++count;
+      }
+    }
+  }
+  out << "};\n\nconst int API_FUNCTION_COUNT = " << count << ";\n";
   return out.str();
 }

@@ -52,4 +52,9 @@ public:
                                    std::vector<std::string>& problems);
   // The reference in Markdown: one line per function, grouped by subsystem.
   static std::string Markdown(const std::vector<Section>& sections);
+  // A C++ source defining API_FUNCTIONS, the name and address of every function at its declared
+  // type: a program built with it does not link while a declared function has no definition.
+  static std::string AddressTable(const std::vector<Section>& sections);
+  // The declared type of a function as a function pointer type, e.g. "int (*)(TMesh*, float)".
+  static std::string PointerType(const Function& function);
 };

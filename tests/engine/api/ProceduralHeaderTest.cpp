@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The one engine header a program needs: every class that its functions hand out is complete.
@@ -81,6 +82,24 @@ TEST(ProceduralHeader, DeclaresExactlyTheListedFunctions) {
       << "listed in procedural-functions.txt but not declared by " << ApiReference::UMBRELLA;
   EXPECT_EQ(Without(declared, listed), std::vector<std::string>{})
       << "declared by " << ApiReference::UMBRELLA << " but not listed in procedural-functions.txt";
+}
+
+// Written at build time from the headers; see tests/CMakeLists.txt.
+extern const std::pair<const char*, void (*)()> API_FUNCTIONS[];
+extern const int API_FUNCTION_COUNT;
+
+TEST(ProceduralHeader, EveryDeclaredFunctionIsDefined) {
+  std::vector<std::string> problems;
+  const auto sections = ApiReference::Read(SOURCE_DIR, problems);
+  int declarations = 0;
+  for (const auto& section : sections) {
+    for (const auto& group : section.groups) {
+      declarations += static_cast<int>(group.functions.size());
+    }
+  }
+  // Linking this program already needed every definition; the count shows none was skipped.
+  EXPECT_EQ(API_FUNCTION_COUNT, declarations);
+  for (int i = 0; i < API_FUNCTION_COUNT; ++i) EXPECT_NE(API_FUNCTIONS[i].second, nullptr);
 }
 
 TEST(ProceduralHeader, ReferenceMatchesTheHeaders) {
