@@ -16,10 +16,11 @@ class TSurface;
 
 // A new mesh without surfaces.
 TMesh* CreateMesh(TEntity* parent);
-// A B3D model collapsed into one static mesh; raises B3dLoadError for a file it cannot use.
+// A B3D model baked into one static mesh, without children, bones or animation; errors as for
+// LoadAnimMesh.
 TMesh* LoadMesh(const std::string& file, TEntity* parent);
-// A B3D model with its hierarchy, bones and animation; raises B3dLoadError for a file it cannot
-// use.
+// A B3D model with its hierarchy, bones and animation. A missing file gives a cube without
+// parent; a file that cannot be used raises B3dLoadError.
 TMesh* LoadAnimMesh(const std::string& file, TEntity* parent);
 // A cube from -1 to 1 on each axis.
 TMesh* CreateCube(TEntity* parent);
