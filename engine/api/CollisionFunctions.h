@@ -44,11 +44,11 @@ float CollisionNX(TEntity* ent, int i);
 float CollisionNY(TEntity* ent, int i);
 // The z of impact i's normal.
 float CollisionNZ(TEntity* ent, int i);
-// How far along its move, 0-1, the entity met impact i.
+// How far along the sweep step it came in, 0-1, impact i lies.
 float CollisionTime(TEntity* ent, int i);
 // The entity that impact i hit.
 TEntity* CollisionEntity(TEntity* ent, int i);
-// The surface that impact i hit, none unless it was a polygon.
+// The surface that impact i hit, none unless the obstacle is a mesh.
 TSurface* CollisionSurface(TEntity* ent, int i);
 // The triangle of that surface.
 int CollisionTriangle(TEntity* ent, int i);

@@ -12,10 +12,12 @@ class TLight;
 
 // Graphics and rendering.
 
-// Opens a window (depth 0 or mode 2) or a full screen of width by height and sets up the
-// engine's GL state; flags -1 asks for double buffering, depth and accumulation buffers.
+// Opens graphics of width by height and sets up the engine's GL state: mode 2 a window, modes 0
+// and 1 a full screen of depth bits (0 means 16); flags -1 asks for double buffering, depth and
+// accumulation buffers.
 int Graphics3D(int width, int height, int depth, int mode, int rate, int flags);
-// Antialiases every frame with samples passes (0 or 1 switches it off).
+// Antialiases every frame in samples passes: 1 or 2 give 2; 3, 4, 5, 6, 8, 9, 12 and 16 that
+// many; 0 or any other count switches it off.
 int AntiAlias(int samples);
 // Draws front faces as lines (enable non-zero) or filled (0).
 int Wireframe(int enable);
