@@ -20,11 +20,12 @@ TSprite* CreateSprite(TEntity* parent);
 // A sprite showing the image in file (tex_flag as for LoadTexture); drawn additively unless
 // tex_flag has alpha (2) or masked (4).
 TSprite* LoadSprite(const std::string& file, int tex_flag, TEntity* parent);
-// Rolls the sprite by angle degrees in the screen plane.
+// Rolls the sprite by angle degrees in the screen plane (not in view mode 2).
 int RotateSprite(TSprite* sprite, float angle);
 // Scales the sprite's square by (x, y).
 int ScaleSprite(TSprite* sprite, float x, float y);
-// Sets the point of the square, -1 to 1 on each axis, that lies on the sprite's position.
+// Sets the sprite's handle: the offset, in quad units, of the point of the square that lies on
+// the sprite's position (not in view mode 2).
 int HandleSprite(TSprite* sprite, float x, float y);
 // Sets how the sprite turns: 1 faces the camera, 2 keeps its own orientation.
 int SpriteViewMode(TSprite* sprite, int mode);
