@@ -29,8 +29,12 @@ float AnimTime(TEntity* ent) { return ent != nullptr ? ent->AnimTime() : 0.0f; }
 
 int Animating(TEntity* ent) { return ent != nullptr ? ent->Animating() : 0; }
 
-int UpdateWorld(float speed) { return TGlobal::UpdateWorld(speed); }
+int UpdateWorld(float speed) {
+  TGlobal::UpdateWorld(speed);
+  return 0;
+}
 
 int ClearWorld(int entities, int brushes, int textures) {
-  return TGlobal::ClearWorld(entities, brushes, textures);
+  TGlobal::ClearWorld(entities, brushes, textures);
+  return 0;
 }

@@ -48,3 +48,5 @@ int BrushFX(TBrush* brush, int fx) {
   if (brush != nullptr) brush->BrushFX(fx);
   return 0;
 }
+
+int CompareBrushes(TBrush* a, TBrush* b) { return TBrush::CompareBrushes(a, b); }

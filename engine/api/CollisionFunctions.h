@@ -3,32 +3,54 @@
 class TEntity;
 class TSurface;
 
-// Procedural access to collisions: each function forwards to the operation of the same name
-// (see TCollisionPair and TEntity). Commands return 0; queries return the operation's result.
-// Functions given no entity do nothing and return 0 (or none).
+// Collisions
+//
+// Entities with a collision type are swept from where the last world update left them to where
+// they are now, against obstacles of the types a rule names, by UpdateWorld. Commands return 0;
+// queries return the operation's result. Functions given no entity do nothing and return 0
+// (or none).
 
-// Rules: movers of src_type against obstacles of dest_type; method 1 sphere, 2 polygons,
+// Rules and set-up.
+
+// Makes movers of src_type collide with obstacles of dest_type: method 1 sphere, 2 polygons,
 // 3 box; response 1 stop, 2 slide, 3 slide no further sideways than the move.
 int Collisions(int src_type, int dest_type, int method, int response);
+// Removes every collision rule.
 int ClearCollisions();
-
-// Set-up.
+// Sets the entity's collision box: corner (x, y, z), size w, h, d.
 int EntityBox(TEntity* ent, float x, float y, float z, float w, float h, float d);
+// Sets the entity's collision ellipsoid: radius rx across, ry up (0 takes rx).
 int EntityRadius(TEntity* ent, float rx, float ry);
+// Sets the entity's collision type (0 takes no part); recursive 1 sets its descendants too.
 int EntityType(TEntity* ent, int type, int recursive);
-int ResetEntity(TEntity* ent);
+// The entity's collision type.
 int GetEntityType(TEntity* ent);
+// Forgets the entity's impacts, so that the next sweep starts where it is now.
+int ResetEntity(TEntity* ent);
 
-// The impacts of the last world update, numbered from 1.
+// The impacts of the last world update, numbered from 1; out of range gives 0 or none.
+
+// The number of the entity's impacts.
 int CountCollisions(TEntity* ent);
+// The world x of impact i.
 float CollisionX(TEntity* ent, int i);
+// The world y of impact i.
 float CollisionY(TEntity* ent, int i);
+// The world z of impact i.
 float CollisionZ(TEntity* ent, int i);
+// The x of impact i's normal.
 float CollisionNX(TEntity* ent, int i);
+// The y of impact i's normal.
 float CollisionNY(TEntity* ent, int i);
+// The z of impact i's normal.
 float CollisionNZ(TEntity* ent, int i);
+// How far along the sweep step it came in, 0-1, impact i lies.
 float CollisionTime(TEntity* ent, int i);
+// The entity that impact i hit.
 TEntity* CollisionEntity(TEntity* ent, int i);
+// The surface that impact i hit, none unless the obstacle is a mesh.
 TSurface* CollisionSurface(TEntity* ent, int i);
+// The triangle of that surface.
 int CollisionTriangle(TEntity* ent, int i);
+// An entity of collision type type that the entity touched, none if it touched none.
 TEntity* EntityCollided(TEntity* ent, int type);

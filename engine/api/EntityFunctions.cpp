@@ -50,6 +50,10 @@ int HideEntity(TEntity* ent) {
   return Command(ent, [](TEntity& e) { e.HideEntity(); });
 }
 
+int Hidden(TEntity* ent) {
+  return Query(ent, [](TEntity& e) { return e.Hidden(); });
+}
+
 int MeshCullRadius(TEntity* ent, float radius) {
   return Command(ent, [&](TEntity& e) { e.MeshCullRadius(radius); });
 }
@@ -102,6 +106,17 @@ int CountChildren(TEntity* ent) {
   return Query(ent, [](TEntity& e) { return e.CountChildren(); });
 }
 
+int CountAllChildren(TEntity* ent, int start) { return TEntity::CountAllChildren(ent, start); }
+
+// The operation counts through the descendants in a counter its caller provides, so that it can
+// recurse; a search from the receiver starts that count at 0.
+TEntity* GetChildFromAll(TEntity* ent, int number) {
+  return Query(ent, [&](TEntity& e) {
+    int counter = 0;
+    return e.GetChildFromAll(number, counter, nullptr);
+  });
+}
+
 float DeltaPitch(TEntity* ent, TEntity* target) {
   return Query(ent, [&](TEntity& e) { return e.DeltaPitch(target); });
 }
@@ -116,6 +131,10 @@ std::string EntityClass(TEntity* ent) {
 
 float EntityDistance(TEntity* ent, TEntity* other) {
   return Query(ent, [&](TEntity& e) { return e.EntityDistance(other); });
+}
+
+float EntityDistanceSquared(TEntity* ent, TEntity* other) {
+  return Query(ent, [&](TEntity& e) { return e.EntityDistanceSquared(other); });
 }
 
 std::string EntityName(TEntity* ent) {

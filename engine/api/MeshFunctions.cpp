@@ -65,6 +65,10 @@ TSurface* GetSurface(TMesh* mesh, int index) {
   return mesh != nullptr ? mesh->GetSurface(index) : nullptr;
 }
 
+int CountVertices(TMesh* mesh) { return mesh != nullptr ? mesh->CountVertices() : 0; }
+
+int CountTriangles(TMesh* mesh) { return mesh != nullptr ? mesh->CountTriangles() : 0; }
+
 float MeshDepth(TMesh* mesh) { return mesh != nullptr ? mesh->MeshDepth() : 0.0f; }
 
 float MeshHeight(TMesh* mesh) { return mesh != nullptr ? mesh->MeshHeight() : 0.0f; }
@@ -74,4 +78,8 @@ float MeshWidth(TMesh* mesh) { return mesh != nullptr ? mesh->MeshWidth() : 0.0f
 int UpdateNormals(TMesh* mesh) {
   if (mesh != nullptr) mesh->UpdateNormals();
   return 0;
+}
+
+TMesh* CollapseAnimMesh(TMesh* mesh, TMesh* target) {
+  return mesh != nullptr ? mesh->CollapseAnimMesh(target) : nullptr;
 }

@@ -4,25 +4,42 @@ class TCamera;
 class TEntity;
 class TSurface;
 
-// Procedural access to picking: each function forwards to the operation of the same name (see
-// TPick). A pick given no camera or entity finds nothing.
+// Picking
+//
+// Finds the nearest pickable entity along a ray or a swept sphere; the Picked functions give
+// what the last pick found. A pick given no camera or entity finds nothing.
 
-// Makes the entity pickable: 0 not pickable, 1 sphere, 2 the mesh's triangles, 3 box.
+// Makes the entity pickable: mode 0 not pickable, 1 sphere, 2 the mesh's triangles, 3 box;
+// obscurer is kept with the entity for line-of-sight use; no pick consults it.
 int EntityPickMode(TEntity* ent, int mode, int obscurer);
-
-TEntity* CameraPick(TCamera* cam, float x, float y);  // window pixels from the top left
+// The entity under window pixel (x, y), counted from the top left, seen through cam.
+TEntity* CameraPick(TCamera* cam, float x, float y);
+// The entity found up to range units ahead of ent along its +z.
 TEntity* EntityPick(TEntity* ent, float range);
+// 1 if no pickable entity other than destination lies between the two, else 0.
 int EntityVisible(TEntity* source, TEntity* destination);
+// The entity met by a sphere of radius moving from (x, y, z) by (dx, dy, dz).
 TEntity* LinePick(float x, float y, float z, float dx, float dy, float dz, float radius);
 
 // The results of the last pick.
+
+// The world x of the point picked.
 float PickedX();
+// The world y of the point picked.
 float PickedY();
+// The world z of the point picked.
 float PickedZ();
+// The x of the normal at the point picked.
 float PickedNX();
+// The y of the normal at the point picked.
 float PickedNY();
+// The z of the normal at the point picked.
 float PickedNZ();
+// How far along the ray, 0-1, the point lies.
 float PickedTime();
+// The entity picked, none if nothing was.
 TEntity* PickedEntity();
+// The surface picked, none unless a mesh was picked by its triangles.
 TSurface* PickedSurface();
+// The triangle of that surface.
 int PickedTriangle();

@@ -1,27 +1,23 @@
 #include "engine/api/RenderFunctions.h"
 
+#include "engine/api/Forwarding.h"
 #include "engine/core/EngineMath.h"
 #include "engine/render/TCamera.h"
 #include "engine/render/TGlobal.h"
+#include "engine/render/THardwareInfo.h"
 #include "engine/render/TLight.h"
 
-namespace {
-
-// Forwards a command to the object, if there is one, and returns 0.
-template <typename T, typename Op>
-int Command(T* object, Op op) {
-  if (object != nullptr) op(*object);
-  return 0;
-}
-
-}  // namespace
+using Forwarding::Command;
 
 int Graphics3D(int width, int height, int depth, int mode, int rate, int flags) {
   TGlobal::Graphics3D(width, height, depth, mode, rate, flags);
   return 0;
 }
 
-int AntiAlias(int samples) { return TGlobal::AntiAlias(samples); }
+int AntiAlias(int samples) {
+  TGlobal::AntiAlias(samples);
+  return 0;
+}
 
 int Wireframe(int enable) {
   TGlobal::Wireframe(enable);
@@ -35,6 +31,11 @@ int AmbientLight(float red, float green, float blue) {
 
 int RenderWorld() {
   TGlobal::RenderWorld();
+  return 0;
+}
+
+int DisplayInfo(int to_file) {
+  THardwareInfo::DisplayInfo(to_file);
   return 0;
 }
 

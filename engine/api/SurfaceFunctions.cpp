@@ -19,12 +19,32 @@ int CountTriangles(TSurface* surface) { return surface != nullptr ? surface->Cou
 
 int CountVertices(TSurface* surface) { return surface != nullptr ? surface->CountVertices() : 0; }
 
+int RemoveTri(TSurface* surface, int tri) {
+  return surface != nullptr ? TSurface::RemoveTri(surface, tri) : 0;
+}
+
+int RemoveVerts(TSurface* surface) {
+  return surface != nullptr ? TSurface::RemoveVerts(surface) : 0;
+}
+
 int PaintSurface(TSurface* surface, TBrush* brush) {
   return surface != nullptr ? surface->PaintSurface(brush) : 0;
 }
 
 int TriangleVertex(TSurface* surface, int tri, int corner) {
   return surface != nullptr ? surface->TriangleVertex(tri, corner) : 0;
+}
+
+float TriangleNX(TSurface* surface, int tri) {
+  return surface != nullptr ? surface->TriangleNX(tri) : 0.0f;
+}
+
+float TriangleNY(TSurface* surface, int tri) {
+  return surface != nullptr ? surface->TriangleNY(tri) : 0.0f;
+}
+
+float TriangleNZ(TSurface* surface, int tri) {
+  return surface != nullptr ? surface->TriangleNZ(tri) : 0.0f;
 }
 
 float VertexAlpha(TSurface* surface, int vid) {

@@ -16,11 +16,22 @@ TTexture* LoadAnimTexture(const std::string& file, int flags, int frame_width, i
                                    frame_count, nullptr);
 }
 
+TTexture* CreateCubeMapTexture(int width, int height, int flags) {
+  return TTexture::CreateCubeMapTexture(width, height, flags, nullptr);
+}
+
+TTexture* LoadCubeMapTexture(const std::string& file, int flags) {
+  return TTexture::LoadCubeMapTexture(file, flags, nullptr);
+}
+
 TTexture* GetBrushTexture(TBrush* brush, int index) {
   return TTexture::GetBrushTexture(brush, index);
 }
 
-int ClearTextureFilters() { return TTexture::ClearTextureFilters(); }
+int ClearTextureFilters() {
+  TTexture::ClearTextureFilters();
+  return 0;
+}
 
 int TextureFilter(const std::string& text, int flags) {
   TTexture::TextureFilter(text, flags);
@@ -75,4 +86,14 @@ int TextureBlend(TTexture* texture, int blend) {
 int TextureCoords(TTexture* texture, int coords) {
   if (texture != nullptr) texture->TextureCoords(coords);
   return 0;
+}
+
+int CountMipmaps(TTexture* texture) { return texture != nullptr ? texture->CountMipmaps() : 0; }
+
+int MipmapWidth(TTexture* texture, int level) {
+  return texture != nullptr ? texture->MipmapWidth(level) : 0;
+}
+
+int MipmapHeight(TTexture* texture, int level) {
+  return texture != nullptr ? texture->MipmapHeight(level) : 0;
 }

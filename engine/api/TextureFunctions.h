@@ -5,26 +5,71 @@
 class TBrush;
 class TTexture;
 
-// Procedural access to textures. Textures stay registered, and alive, until FreeTexture;
-// brushes may keep referring to a freed texture. Functions given no texture do nothing and
-// return 0 (TextureName returns "").
+// Textures
+//
+// Texture flags: 1 colour, 2 alpha, 4 masked (black is transparent), 8 mipmapped, 16 clamp u,
+// 32 clamp v, 64 sphere map, 128 cube map. A loaded texture is shared with every load of the
+// same file and settings. Textures stay registered, and alive, until FreeTexture; brushes may
+// keep referring to a freed texture. Functions given no texture do nothing and return 0
+// (TextureName returns "").
+
+// Creating and loading.
+
+// A blank texture of frames frames, each width by height pixels.
 TTexture* CreateTexture(int width, int height, int flags, int frames);
+// The texture in an image file (PNG, JPEG or BMP); none when it does not load.
 TTexture* LoadTexture(const std::string& file, int flags);
+// frame_count frames of frame_width by frame_height cut from an image, from first_frame on.
 TTexture* LoadAnimTexture(const std::string& file, int flags, int frame_width, int frame_height,
                           int first_frame, int frame_count);
+// A blank cube map with six faces of width by height pixels.
+TTexture* CreateCubeMapTexture(int width, int height, int flags);
+// A cube map from an image holding its six faces side by side, face 0 leftmost; none when it
+// does not load.
+TTexture* LoadCubeMapTexture(const std::string& file, int flags);
+// The texture in layer index (0-7) of the brush, none if it has none.
 TTexture* GetBrushTexture(TBrush* brush, int index);
+// Frees the texture's GL textures and unregisters it.
+int FreeTexture(TTexture* texture);
+
+// Flags added to loads by file name.
+
+// Forgets every filter rule, the default one too.
 int ClearTextureFilters();
+// Adds flags to every texture loaded later whose file name contains text.
 int TextureFilter(const std::string& text, int flags);
 
-int FreeTexture(TTexture* texture);
-int TextureWidth(TTexture* texture);
-int TextureHeight(TTexture* texture);
-std::string TextureName(TTexture* texture);
-int BackBufferToTex(TTexture* texture, int mipmap_level, int frame);
-int PositionTexture(TTexture* texture, float u, float v);
-int RotateTexture(TTexture* texture, float angle);
-int ScaleTexture(TTexture* texture, float u, float v);
-int SetCubeFace(TTexture* texture, int face);
-int SetCubeMode(TTexture* texture, int mode);
+// How the texture is applied.
+
+// Sets how the texture combines with what lies below: 0 or 1 replace, 2 modulate, 3 add,
+// 4 dot-3, 5 modulate twice as bright.
 int TextureBlend(TTexture* texture, int blend);
+// Sets the vertices' texture coordinate set, 0 or 1, that the texture uses.
 int TextureCoords(TTexture* texture, int coords);
+// Scales the texture by (u, v): 2 makes it twice as large.
+int ScaleTexture(TTexture* texture, float u, float v);
+// Moves the texture by (u, v).
+int PositionTexture(TTexture* texture, float u, float v);
+// Rotates the texture by angle degrees.
+int RotateTexture(TTexture* texture, float angle);
+// Chooses the cube face (0-5) that BackBufferToTex copies into.
+int SetCubeFace(TTexture* texture, int face);
+// Sets how a cube map is looked up: 1 reflection, 2 normal.
+int SetCubeMode(TTexture* texture, int mode);
+// Copies the top left of the back buffer into a level of frame.
+int BackBufferToTex(TTexture* texture, int mipmap_level, int frame);
+
+// Queries.
+
+// The width in pixels.
+int TextureWidth(TTexture* texture);
+// The height in pixels.
+int TextureHeight(TTexture* texture);
+// The absolute path of the file the texture was loaded from.
+std::string TextureName(TTexture* texture);
+// The number of mipmap levels below the full-size one.
+int CountMipmaps(TTexture* texture);
+// The width of mipmap level, 0 outside 0 to CountMipmaps.
+int MipmapWidth(TTexture* texture, int level);
+// The height of mipmap level, 0 outside 0 to CountMipmaps.
+int MipmapHeight(TTexture* texture, int level);

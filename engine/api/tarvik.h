@@ -1,18 +1,19 @@
 #pragma once
 
-// The engine's procedural interface: one free function per engine operation.
-#include "engine/api/AnimFunctions.h"
-#include "engine/api/BrushFunctions.h"
-#include "engine/api/CollisionFunctions.h"
-#include "engine/api/DebugFunctions.h"
+// The engine's procedural interface: one free function per engine operation, grouped by
+// subsystem in the order docs/api-reference.md lists them.
 #include "engine/api/EntityFunctions.h"
-#include "engine/api/MathFunctions.h"
-#include "engine/api/MeshFunctions.h"
+#include "engine/api/AnimFunctions.h"
+#include "engine/api/CollisionFunctions.h"
 #include "engine/api/PickFunctions.h"
+#include "engine/api/MeshFunctions.h"
+#include "engine/api/SurfaceFunctions.h"
+#include "engine/api/BrushFunctions.h"
+#include "engine/api/TextureFunctions.h"
 #include "engine/api/RenderFunctions.h"
 #include "engine/api/SpriteFunctions.h"
-#include "engine/api/SurfaceFunctions.h"
-#include "engine/api/TextureFunctions.h"
+#include "engine/api/DebugFunctions.h"
+#include "engine/api/MathFunctions.h"
 
 // The engine's classes.
 #include "engine/anim/B3dLoadError.h"

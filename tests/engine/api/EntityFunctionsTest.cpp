@@ -67,6 +67,23 @@ TEST_F(EntityFunctions, TextureAndPaintReachMeshesAndOtherKindsAlike) {
   FreeBrush(paint);
 }
 
+TEST_F(EntityFunctions, DescendantsCountDepthFirstFromOneOnEveryCall) {
+  TPivot* root = CreatePivot(nullptr);
+  TPivot* a = CreatePivot(root);
+  TPivot* b = CreatePivot(a);
+  TPivot* c = CreatePivot(root);
+  EXPECT_EQ(CountAllChildren(root, 0), 3);
+  EXPECT_EQ(CountAllChildren(root, 10), 13);
+  for (int pass = 0; pass < 2; ++pass) {  // each search counts afresh
+    EXPECT_EQ(GetChildFromAll(root, 0), nullptr);
+    EXPECT_EQ(GetChildFromAll(root, 1), a);
+    EXPECT_EQ(GetChildFromAll(root, 2), b);
+    EXPECT_EQ(GetChildFromAll(root, 3), c);
+    EXPECT_EQ(GetChildFromAll(root, 4), nullptr);
+  }
+  EXPECT_EQ(GetChildFromAll(a, 1), b);
+}
+
 TEST_F(EntityFunctions, NoEntityMeansNothingHappens) {
   EXPECT_EQ(PositionEntity(nullptr, 1, 2, 3, 0), 0);
   EXPECT_EQ(FreeEntity(nullptr), 0);
@@ -77,5 +94,7 @@ TEST_F(EntityFunctions, NoEntityMeansNothingHappens) {
   EXPECT_EQ(GetChild(nullptr, 1), nullptr);
   EXPECT_EQ(EntityName(nullptr), "");
   EXPECT_EQ(CountChildren(nullptr), 0);
+  EXPECT_EQ(GetChildFromAll(nullptr, 1), nullptr);
+  EXPECT_EQ(CountAllChildren(nullptr, 2), 2);
   EXPECT_TRUE(TEntity::entity_list.empty());
 }
