@@ -155,11 +155,20 @@ int main() {
     delete assembler;
     assembler = new TBSP();
     assembler->BSP_TextureExcludes = EXCLUDES;
+    // The assembly reads the counts of the tables it walks.
+    assembler->BSP_TextureCount = map->BSP_TextureCount;
     assembler->BSP_ModelCount = map->BSP_ModelCount;
+    assembler->BSP_VertexCount = map->BSP_VertexCount;
+    assembler->BSP_FaceCount = map->BSP_FaceCount;
   };
   double assembly_ms = MedianMs(fresh_assembler, [&] { Silently([&] { assembler->Q3BSP_AssembleModel(); }); });
 
+  // The baseline writes as many vertices as the assembly made, into arrays of just that size.
   size_t capacity = static_cast<size_t>(bright_mesh->CountVertices());
+  if (capacity == 0) {
+    std::fprintf(stderr, "the assembly alone built no vertices\n");
+    return 1;
+  }
   FlatMeshes bright(capacity), color(capacity);
   double flat_ms = MedianMs([] {}, [&] { AssembleFlat(*map, bright, color); });
 
