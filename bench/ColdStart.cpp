@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchTiming.h"
 #include "platform/Clock.h"
 
 extern char** environ;
@@ -82,11 +83,6 @@ struct Summary {
   bool ok;
 };
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 // One warm-up run that also brings the file into the page cache, then `samples` timed runs.
 Summary Measure(const std::vector<std::string>& arguments, const std::string& marker, int samples) {
   TimeProcess(arguments, marker);
@@ -99,7 +95,8 @@ Summary Measure(const std::vector<std::string>& arguments, const std::string& ma
     reported_ms.push_back(run.reported_ms);
     peak_mb.push_back(run.peak_mb);
   }
-  return {Median(marker_ms), Median(reported_ms), Median(peak_mb), ok};
+  return {BenchTiming::Median(marker_ms), BenchTiming::Median(reported_ms),
+          BenchTiming::Median(peak_mb), ok};
 }
 
 void PrintRow(const std::string& what, const Summary& s) {

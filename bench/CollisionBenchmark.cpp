@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchTiming.h"
 #include "bsp/MapMeshes.h"
 #include "bsp/MapTables.h"
 #include "bsp/TBSP.h"
@@ -31,23 +31,6 @@ constexpr int WALKERS = 100;
 constexpr int STEPS = 60;
 constexpr int PLAYER = 1;
 constexpr int LEVEL = 2;
-
-double MedianMs(const std::function<void()>& prepare, const std::function<void()>& work) {
-  std::vector<double> times;
-  for (int i = 0; i < RUNS; ++i) {
-    prepare();
-    const double start = Clock::Seconds();
-    work();
-    times.push_back((Clock::Seconds() - start) * 1000.0);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 void PrintRow(const char* what, double value, const char* unit, const char* note = "") {
   std::printf("  %-44s %12.3f %-8s %s\n", what, value, unit, note);
@@ -120,7 +103,8 @@ int main() {
   double start = Clock::Seconds();
   handle.TreeCheck(level);
   const double first_build_ms = (Clock::Seconds() - start) * 1000.0;
-  const double rebuild_ms = MedianMs([&] { handle.reset_col_tree = 1; }, [&] { handle.TreeCheck(level); });
+  const double rebuild_ms = BenchTiming::MedianMs(
+      RUNS, [&] { handle.reset_col_tree = 1; }, [&] { handle.TreeCheck(level); });
   const CollisionTree& tree = *handle.c_col_tree;
 
   // Rays over the level's box, through the tree and through every triangle.
@@ -209,9 +193,9 @@ int main() {
   std::printf("  %-44s %d of %d rays, %d of %d (%d disagree)\n", "hits (tree, every triangle)",
               tree_hits, TREE_RAYS, brute_hits, BRUTE_RAYS, disagreements);
   std::printf("Collision pass, %d ellipsoids walking, median of %d steps:\n", WALKERS, STEPS);
-  PrintRow("one UpdateWorld step", Median(step_ms), "ms");
-  PrintRow("one plain sweep per ellipsoid (baseline)", Median(sweep_ms), "ms");
-  PrintRow("step / plain sweeps", Median(step_ms) / Median(sweep_ms), "x");
+  PrintRow("one UpdateWorld step", BenchTiming::Median(step_ms), "ms");
+  PrintRow("one plain sweep per ellipsoid (baseline)", BenchTiming::Median(sweep_ms), "ms");
+  PrintRow("step / plain sweeps", BenchTiming::Median(step_ms) / BenchTiming::Median(sweep_ms), "x");
   std::printf("  %-44s %d\n", "impacts in the last step", impacts);
   return 0;
 }

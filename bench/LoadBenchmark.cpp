@@ -7,7 +7,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -15,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchTiming.h"
 #include "bsp/MapMeshes.h"
 #include "bsp/MapTables.h"
 #include "bsp/MapTextureRules.h"
 #include "bsp/TBSP.h"
 #include "engine/api/tarvik.h"
-#include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "tools/bspgen/Landscape.h"
 
@@ -28,19 +27,6 @@ namespace {
 
 constexpr int RUNS = 9;
 const std::vector<std::string> EXCLUDES = {"sky", "common", "skies", "haze", "siwa_water", "sun"};
-
-// Median wall time in milliseconds of `RUNS` calls of `work`, each after `prepare`.
-double MedianMs(const std::function<void()>& prepare, const std::function<void()>& work) {
-  std::vector<double> times;
-  for (int i = 0; i < RUNS; ++i) {
-    prepare();
-    double start = Clock::Seconds();
-    work();
-    times.push_back((Clock::Seconds() - start) * 1000.0);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
 
 // Runs `work` with standard output sent nowhere, so the loading report does not skew timings.
 void Silently(const std::function<void()>& work) {
@@ -134,7 +120,7 @@ int main() {
   // The baseline reads into a new buffer each time, as the loader does.
   std::vector<uint8_t> bytes;
   std::string error;
-  double read_ms = MedianMs([&] { std::vector<uint8_t>().swap(bytes); },
+  double read_ms = BenchTiming::MedianMs(RUNS, [&] { std::vector<uint8_t>().swap(bytes); },
                             [&] { FileSystem::ReadWholeFile(path.string(), bytes, error); });
 
   TBSP* map = nullptr;
@@ -145,8 +131,8 @@ int main() {
     map = new TBSP();
     map->BSP_TextureExcludes = EXCLUDES;
   };
-  double parse_ms = MedianMs(fresh_map, [&] { Silently([&] { map->LoadBSP(parse_only_path.string()); }); });
-  double total_ms = MedianMs(fresh_map, [&] { Silently([&] { map->LoadBSP(path.string()); }); });
+  double parse_ms = BenchTiming::MedianMs(RUNS, fresh_map, [&] { Silently([&] { map->LoadBSP(parse_only_path.string()); }); });
+  double total_ms = BenchTiming::MedianMs(RUNS, fresh_map, [&] { Silently([&] { map->LoadBSP(path.string()); }); });
 
   // The assembly alone, again and again on the tables of the last load.
   TBSP* assembler = nullptr;
@@ -161,7 +147,7 @@ int main() {
     assembler->BSP_VertexCount = map->BSP_VertexCount;
     assembler->BSP_FaceCount = map->BSP_FaceCount;
   };
-  double assembly_ms = MedianMs(fresh_assembler, [&] { Silently([&] { assembler->Q3BSP_AssembleModel(); }); });
+  double assembly_ms = BenchTiming::MedianMs(RUNS, fresh_assembler, [&] { Silently([&] { assembler->Q3BSP_AssembleModel(); }); });
 
   // The baseline writes as many vertices as the assembly made, into arrays of just that size.
   size_t capacity = static_cast<size_t>(bright_mesh->CountVertices());
@@ -170,7 +156,7 @@ int main() {
     return 1;
   }
   FlatMeshes bright(capacity), color(capacity);
-  double flat_ms = MedianMs([] {}, [&] { AssembleFlat(*map, bright, color); });
+  double flat_ms = BenchTiming::MedianMs(RUNS, [] {}, [&] { AssembleFlat(*map, bright, color); });
 
   std::printf("Large level: %.1f MB, %d vertices, %d faces, %d models -> %d triangles in %d surfaces\n",
               static_cast<double>(bytes.size()) / (1024.0 * 1024.0), map->BSP_VertexCount, map->BSP_FaceCount,

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/support/BenchTiming.h"
 #include "engine/api/tarvik.h"
 #include "platform/BinaryStream.h"
 #include "platform/Clock.h"
@@ -20,14 +21,7 @@ constexpr int PASSES = 100;  // skinning passes per run
 constexpr int INFLUENCES = 4;
 
 double MedianSeconds(const std::function<void()>& work) {
-  std::vector<double> times;
-  for (int i = 0; i < RUNS; ++i) {
-    const double start = Clock::Seconds();
-    work();
-    times.push_back(Clock::Seconds() - start);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return BenchTiming::MedianMs(RUNS, work) / 1000.0;
 }
 
 // The skinning data of one surface as flat arrays: rest positions, bone numbers (0-based) and

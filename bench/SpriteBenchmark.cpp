@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/BenchTiming.h"
 #include "engine/api/tarvik.h"
 #include "platform/Clock.h"
 #include "platform/Pixmap.h"
@@ -45,11 +46,6 @@ double TimedMs(const std::function<void()>& frame) {
   return (Clock::Seconds() - start) * 1000.0;
 }
 
-double Median(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
 // The first frame of each alone, then `frames` of each taken in turns, so that both see the
 // same load of the shared machine: measured and baseline.
 std::pair<Timing, Timing> Compare(int frames, const std::function<void()>& measured,
@@ -62,8 +58,8 @@ std::pair<Timing, Timing> Compare(int frames, const std::function<void()>& measu
     as.push_back(TimedMs(measured));
     bs.push_back(TimedMs(baseline));
   }
-  a.median_ms = Median(as);
-  b.median_ms = Median(bs);
+  a.median_ms = BenchTiming::Median(as);
+  b.median_ms = BenchTiming::Median(bs);
   return {a, b};
 }
 

@@ -7,13 +7,12 @@
 // the pipeline compiled. Needs a display (run it under xvfb-run -a).
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/Clock.h"
+#include "bench/support/BenchTiming.h"
 #include "platform/FontFace.h"
 #include "platform/GlyphCache.h"
 #include "platform/GraphicsWindow.h"
@@ -28,18 +27,18 @@ const std::vector<std::string> OVERLAY = {
     "Mode 2: translucent with wires", "Zoom 1", "Frame: 16.4 ms", "I hides this",
 };
 
-double Ms(const std::function<void()>& work) {
-  const double start = Clock::Seconds();
-  work();
-  glFinish();
-  return (Clock::Seconds() - start) * 1000.0;
+// Drawing is timed until the driver has finished it.
+std::function<void()> Finished(const std::function<void()>& work) {
+  return [&work] {
+    work();
+    glFinish();
+  };
 }
 
+double Ms(const std::function<void()>& work) { return BenchTiming::Ms(Finished(work)); }
+
 double MedianMs(const std::function<void()>& work) {
-  std::vector<double> times;
-  for (int i = 0; i < RUNS; ++i) times.push_back(Ms(work));
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return BenchTiming::MedianMs(RUNS, Finished(work));
 }
 
 void DrawOverlay() {

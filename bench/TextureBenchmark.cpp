@@ -10,15 +10,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include "bench/support/BenchTiming.h"
 #include "engine/geometry/TTexture.h"
-#include "platform/Clock.h"
 #include "platform/GraphicsWindow.h"
 #include "platform/Pixmap.h"
 
@@ -26,17 +25,6 @@ namespace {
 
 constexpr int SIDE = 2048;
 constexpr int RUNS = 7;
-
-double MedianMs(const std::function<void()>& work) {
-  std::vector<double> times;
-  for (int i = 0; i < RUNS; ++i) {
-    double start = Clock::Seconds();
-    work();
-    times.push_back((Clock::Seconds() - start) * 1000.0);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
 
 // Smooth shapes with fine grain, so that both codecs have real work to do.
 std::vector<std::uint8_t> Picture() {
@@ -91,9 +79,9 @@ Split Measure(const std::string& path) {
     std::fprintf(stderr, "cannot decode %s: %s\n", path.c_str(), error.c_str());
     return split;
   }
-  split.decode = MedianMs([&] { decoded = LoadPixmap(path, SIDE, error); });
+  split.decode = BenchTiming::MedianMs(RUNS, [&] { decoded = LoadPixmap(path, SIDE, error); });
   std::vector<Pixmap> chain;
-  split.mipmaps = MedianMs([&] {
+  split.mipmaps = BenchTiming::MedianMs(RUNS, [&] {
     chain.clear();
     chain = MipChain(*decoded);
   });
@@ -101,11 +89,11 @@ Split Measure(const std::string& path) {
   GLuint name = 0;
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
-  split.upload_once = MedianMs([&] {
+  split.upload_once = BenchTiming::MedianMs(RUNS, [&] {
     Upload(*decoded, 0);
     glFinish();
   });
-  split.upload_all = MedianMs([&] {
+  split.upload_all = BenchTiming::MedianMs(RUNS, [&] {
     Upload(*decoded, 0);
     for (std::size_t level = 0; level < chain.size(); ++level) {
       Upload(chain[level], static_cast<int>(level) + 1);
@@ -114,7 +102,7 @@ Split Measure(const std::string& path) {
   });
   glDeleteTextures(1, &name);
 
-  split.load = MedianMs([&] {
+  split.load = BenchTiming::MedianMs(RUNS, [&] {
     TTexture* texture = TTexture::LoadTexture(path, TTexture::COLOUR | TTexture::MIPMAPPED, nullptr);
     glFinish();
     texture->FreeTexture();
