@@ -1,33 +1,35 @@
 #include "engine/api/AnimFunctions.h"
 
+#include "engine/api/Forwarding.h"
 #include "engine/core/TEntity.h"
 #include "engine/render/TGlobal.h"
 
+using Forwarding::Command;
+using Forwarding::Query;
+
 int Animate(TEntity* ent, int mode, float speed, int seq, int trans) {
-  if (ent != nullptr) ent->Animate(mode, speed, seq, trans);
-  return 0;
+  return Command(ent, [&](TEntity& e) { e.Animate(mode, speed, seq, trans); });
 }
 
 int SetAnimTime(TEntity* ent, float time, int seq) {
-  if (ent != nullptr) ent->SetAnimTime(time, seq);
-  return 0;
+  return Command(ent, [&](TEntity& e) { e.SetAnimTime(time, seq); });
 }
 
 int ExtractAnimSeq(TEntity* ent, int first_frame, int last_frame, int seq) {
-  return ent != nullptr ? ent->ExtractAnimSeq(first_frame, last_frame, seq) : 0;
+  return Query(ent, [&](TEntity& e) { return e.ExtractAnimSeq(first_frame, last_frame, seq); });
 }
 
 int LoadAnimSeq(TEntity* ent, const std::string& file) {
-  return ent != nullptr ? ent->LoadAnimSeq(file) : 0;
+  return Query(ent, [&](TEntity& e) { return e.LoadAnimSeq(file); });
 }
 
-int AnimSeq(TEntity* ent) { return ent != nullptr ? ent->AnimSeq() : 0; }
+int AnimSeq(TEntity* ent) { return Query(ent, [](TEntity& e) { return e.AnimSeq(); }); }
 
-int AnimLength(TEntity* ent) { return ent != nullptr ? ent->AnimLength() : 0; }
+int AnimLength(TEntity* ent) { return Query(ent, [](TEntity& e) { return e.AnimLength(); }); }
 
-float AnimTime(TEntity* ent) { return ent != nullptr ? ent->AnimTime() : 0.0f; }
+float AnimTime(TEntity* ent) { return Query(ent, [](TEntity& e) { return e.AnimTime(); }); }
 
-int Animating(TEntity* ent) { return ent != nullptr ? ent->Animating() : 0; }
+int Animating(TEntity* ent) { return Query(ent, [](TEntity& e) { return e.Animating(); }); }
 
 int UpdateWorld(float speed) {
   TGlobal::UpdateWorld(speed);
