@@ -49,6 +49,9 @@ Event EventQueue::Dispatch(const SDL_Event& event) {
     case SDL_MOUSEMOTION:
       input.MoveMouse(event.motion.x, event.motion.y);
       return {Event::MOUSE_MOVE};
+    case SDL_MOUSEWHEEL:
+      input.TurnWheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
+      return {Event::MOUSE_WHEEL};
     case SDL_QUIT:
       return DispatchClose();
     case SDL_WINDOWEVENT:

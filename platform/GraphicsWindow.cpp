@@ -64,6 +64,14 @@ int GraphicsWindow::Height() const {
   return height;
 }
 
+void GraphicsWindow::SetTitle(const std::string& title) {
+  if (window != nullptr) SDL_SetWindowTitle(window, title.c_str());
+}
+
+void GraphicsWindow::SetResizable(bool resizable) {
+  if (window != nullptr) SDL_SetWindowResizable(window, resizable ? SDL_TRUE : SDL_FALSE);
+}
+
 bool GraphicsWindow::MakeCurrent() {
   return context != nullptr && SDL_GL_MakeCurrent(window, context) == 0;
 }

@@ -2,6 +2,7 @@
 
 #include <SDL_video.h>
 
+#include <string>
 #include <vector>
 
 // A window with an OpenGL compatibility context, so fixed-function GL works. The instance owns
@@ -54,6 +55,12 @@ public:
   BufferBits Buffers() const { return obtained_buffers; }
   // Whether buffer swaps wait for the vertical retrace; some drivers refuse.
   bool VerticalSync() const { return vertical_sync; }
+
+  // The caption of the window's title bar.
+  void SetTitle(const std::string& title);
+  // Whether the user may resize the window; Width and Height follow the new size once the
+  // window's events have been taken.
+  void SetResizable(bool resizable);
 
   bool MakeCurrent();
   // Shows the back buffer.

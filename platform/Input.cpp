@@ -138,6 +138,14 @@ void Input::MoveMouse(int x, int y) {
   mouse_y = y;
 }
 
+void Input::TurnWheel(int steps) { wheel += steps; }
+
+int Input::MouseZSpeed() {
+  int steps = wheel - wheel_read;
+  wheel_read = wheel;
+  return steps;
+}
+
 void Input::RequestTerminate() { terminate_requested = true; }
 
 int Input::KeyHit(int code) { return TakeHits(Find(keys, code)); }

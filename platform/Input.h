@@ -24,6 +24,8 @@ public:
   void PressMouse(int button);
   void ReleaseMouse(int button);
   void MoveMouse(int x, int y);
+  // Turns the wheel by `steps` notches, positive away from the user.
+  void TurnWheel(int steps);
   void RequestTerminate();
 
   // Presses since the last query of this key; the query resets the count.
@@ -34,6 +36,10 @@ public:
   bool MouseDown(int button) const;
   int MouseX() const { return mouse_x; }
   int MouseY() const { return mouse_y; }
+  // The wheel's notches turned since the input began, positive away from the user.
+  int MouseZ() const { return wheel; }
+  // Notches turned since the last call.
+  int MouseZSpeed();
   // Whether the window was asked to close since the last call; the call clears the request.
   bool AppTerminate();
 
@@ -62,5 +68,7 @@ private:
   std::array<Switch, MOUSE_BUTTON_COUNT> buttons{};
   int mouse_x = 0;
   int mouse_y = 0;
+  int wheel = 0;
+  int wheel_read = 0;
   bool terminate_requested = false;
 };
