@@ -12,8 +12,10 @@ namespace {
 
 constexpr int FULL_BRIGHT = 1;
 constexpr int PICK_TRIANGLES = 2;
-// Drawn after the map and without the depth test, so that the top-down view shows every one.
+// Drawn after the map and without the depth test, so that the top-down view shows every one;
+// the family's markers after the specified ones, so that a flag's pennant shows on its box.
 constexpr int OVER_THE_MAP = -1;
+constexpr int OVER_THE_SPECIFIED = -2;
 // Smallest half-size of a box, and half-width of a line, in pixels of the top-down view.
 constexpr float TOP_DOWN_HALF_BOX = 4.0f;
 constexpr float TOP_DOWN_HALF_LINE = 1.0f;
@@ -172,10 +174,11 @@ void MarkerSet::SizeForTopDown(float units_per_pixel) {
       sy = std::max(sy, TOP_DOWN_HALF_LINE * units_per_pixel);
     } else if (units_per_pixel > 0) {
       const float grow = std::max(1.0f, TOP_DOWN_HALF_BOX * units_per_pixel / std::max(sx, sz));
-      sx *= grow, sy *= grow, sz *= grow;
+      // Only across: seen from above, a taller box would only reach past the camera.
+      sx *= grow, sz *= grow;
     }
     ScaleEntity(marker.mesh, sx, sy, sz, 0);
-    EntityOrder(marker.mesh, units_per_pixel > 0 ? OVER_THE_MAP : 0);
+    EntityOrder(marker.mesh, units_per_pixel > 0 ? (marker.family ? OVER_THE_SPECIFIED : OVER_THE_MAP) : 0);
   }
 }
 
