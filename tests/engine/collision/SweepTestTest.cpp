@@ -38,12 +38,12 @@ TEST(SweepTests, RayAndSphereMeetTheFrontOfATriangleOnly) {
 
 TEST(SweepTests, SphereAgainstSphere) {
   HitRecord record;
-  ASSERT_TRUE(SweepTest::SphereSphere({0, 0, -5}, {0, 0, 10}, 1, {0, 0, 0}, 1, record));
+  ASSERT_TRUE(SweepTest::SphereSphere({0, 0, -5}, {0, 0, 10}, 1, {0, 0, 0}, 1, 1, record));
   EXPECT_FLOAT_EQ(record.time, 0.3f);
   ExpectNormal(record, 0, 0, -1);
   // Passing by at a distance of more than both radii.
   HitRecord miss;
-  EXPECT_FALSE(SweepTest::SphereSphere({2.1f, 0, -5}, {0, 0, 10}, 1, {0, 0, 0}, 1, miss));
+  EXPECT_FALSE(SweepTest::SphereSphere({2.1f, 0, -5}, {0, 0, 10}, 1, {0, 0, 0}, 1, 1, miss));
 }
 
 // Passing beside the triangle, the sphere is caught by an edge with a normal across the edge, or
@@ -139,7 +139,7 @@ TEST(SweepTests, DegenerateInputFindsNothing) {
   const TVector from{0, 0, -5}, motion{0, 0, 10};
   HitRecord record;
   EXPECT_FALSE(SweepTest::SphereTriangle(from, {0, 0, 0}, 1, A, B, C, record));
-  EXPECT_FALSE(SweepTest::SphereSphere(from, {0, 0, 0}, 1, {0, 0, 0}, 1, record));
+  EXPECT_FALSE(SweepTest::SphereSphere(from, {0, 0, 0}, 1, {0, 0, 0}, 1, 1, record));
   EXPECT_FALSE(SweepTest::SphereTriangle(from, motion, 1, A, A, C, record));  // repeated corner
   EXPECT_FALSE(SweepTest::SphereTriangle(from, motion, 1, A, B, {-0.5f, 0.5f, 0}, record));  // a line
   EXPECT_FALSE(SweepTest::Detect(from, motion, 1, flat_box, SweepTest::METHOD_BOX, record));
@@ -148,7 +148,7 @@ TEST(SweepTests, DegenerateInputFindsNothing) {
     EXPECT_FALSE(SweepTest::SphereTriangle(from, {0, 0, bad}, 1, A, B, C, record));
     EXPECT_FALSE(SweepTest::SphereTriangle(from, motion, bad, A, B, C, record));
     EXPECT_FALSE(SweepTest::SphereTriangle(from, motion, 1, {bad, -1, 0}, B, C, record));
-    EXPECT_FALSE(SweepTest::SphereSphere(from, {0, 0, bad}, 1, {0, 0, 0}, 1, record));
+    EXPECT_FALSE(SweepTest::SphereSphere(from, {0, 0, bad}, 1, {0, 0, 0}, 1, 1, record));
   }
   EXPECT_FLOAT_EQ(record.time, 1.0f);
   EXPECT_FLOAT_EQ(record.nx, 0.0f);
