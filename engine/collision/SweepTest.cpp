@@ -121,9 +121,9 @@ bool SweepTest::SpherePolygon(const TVector& origin, const TVector& direction, f
   const float approach = n.Dot(direction);
   const float height = n.Dot(origin.Subtract(corners[0]));  // of the centre over the plane
   const bool towards = approach < 0.0f;
-  float t = earliest;
+  float t = 0.0f;  // when the sphere touches the plane from the front, if it moves towards it
   if (towards) {
-    t = (r - height) / approach;  // when the sphere touches the plane from the front
+    t = (r - height) / approach;
     if (!(t <= record.time)) return false;  // nothing in the plane is met earlier
   } else if (!(r > 0.0f) || !(height + earliest * approach <= r) ||
              !(height + record.time * approach >= -HitRecord::BEHIND_START)) {
