@@ -340,7 +340,9 @@ private:
   }
 
   // Where the mover at `p` lies from the triangle, in its squeezed world where it is a sphere:
-  // how far its centre is from the triangle, and whether it is in front of the plane.
+  // how far its centre is from the triangle, and whether it is in front of the plane. A triangle
+  // without area has no front, and no mover is ever inside it (levels hold such slivers along
+  // the edges of real triangles).
   struct Placement {
     double distance;
     bool in_front;
@@ -352,6 +354,7 @@ private:
     const Triangle t = Squeezed(world, mover.squeeze);
     const V3 centre = Squeezed(p, mover.squeeze);
     const V3 n = (t.b - t.a).Cross(t.c - t.a);
+    if (!(n.Length() > 0)) return {INFINITY, false};
     return {(centre - ClosestPoint(centre, t)).Length(), n.Dot(centre - t.a) >= 0};
   }
 
@@ -373,8 +376,9 @@ private:
              const V3& to, const char* what) {
     ++count;
     if (report.faults.size() >= MOST_DESCRIBED) return;
-    char line[256];
-    std::snprintf(line, sizeof line, "step %d: the %s from (%.3f, %.3f, %.3f) moved by (%.2f, %.2f, %.2f) to (%.3f, %.3f, %.3f) %s",
+    // Positions to the last digit of a float, so that a fault can be replayed from its line.
+    char line[320];
+    std::snprintf(line, sizeof line, "step %d: the %s from (%.9g, %.9g, %.9g) moved by (%.9g, %.9g, %.9g) to (%.9g, %.9g, %.9g) %s",
                   step, mover.name, from.x, from.y, from.z, motion.x, motion.y, motion.z, to.x,
                   to.y, to.z, what);
     report.faults.emplace_back(line);
