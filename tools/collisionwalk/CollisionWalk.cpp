@@ -176,6 +176,7 @@ public:
       : level(level), settings(settings), random(settings.seed), grid(Gather(level)) {}
 
   CollisionWalk::Report Run() {
+    if (triangles.empty()) return report;  // nowhere to walk
     const int old_type = GetEntityType(level);
     const int old_pick_mode = level->pick_mode, old_obscurer = level->obscurer;
     EntityType(level, LEVEL, 0);

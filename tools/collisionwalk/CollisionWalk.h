@@ -19,7 +19,8 @@ class TMesh;
 // in any direction without gravity, and an ellipsoid 16 across and 28 up that walks and slides
 // level (response 3) with gravity, as a player does. A mover that leaves the level is dropped
 // in again from above at a random place. The level takes part as a mesh obstacle (and is made
-// pickable for the checks) while the walk lasts.
+// pickable for the checks) while the walk lasts; at its end the level gets its collision type
+// and pick mode back and every collision rule is cleared (ClearCollisions).
 class CollisionWalk {
 public:
   struct Settings {
@@ -42,5 +43,6 @@ public:
     int Faults() const { return not_finite + crossings + overlaps + hangs; }
   };
 
+  // A level without triangles is not walked: the report counts no steps.
   static Report Walk(TMesh* level, const Settings& settings);
 };
