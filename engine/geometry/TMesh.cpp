@@ -287,7 +287,9 @@ TVector RingPoint(float angle, float y) { return {-Cos(angle), y, Sin(angle)}; }
 // to a few thousandths of a degree, which would leave the closing point up to 1e-5 away from
 // the first one, too far for the smoothing to take the two for one position: the seam would
 // crease.
-float RingPointAngle(float angle, bool closes_ring) { return closes_ring ? FIRST_RING_ANGLE : angle; }
+float RingPointAngle(float angle, bool closes_ring) {
+  return closes_ring ? FIRST_RING_ANGLE : angle;
+}
 
 // The point of the unit sphere on latitude `latitude` (0 the top pole) at `angle`.
 TVector SpherePoint(int latitude, float angle, float step) {

@@ -164,11 +164,11 @@ TEST_F(MeshOperationsTest, AMeshAddedToItselfDoubles) {
   ASSERT_EQ(doubled->CountTriangles(), 24);
   for (int tri = 0; tri < 12; ++tri) {
     for (int corner = 0; corner < 3; ++corner) {
-      EXPECT_EQ(doubled->TriangleVertex(tri + 12, corner), doubled->TriangleVertex(tri, corner) + 24);
-      ExpectVector(Position(doubled, doubled->TriangleVertex(tri + 12, corner)),
-                   doubled->VertexX(doubled->TriangleVertex(tri, corner)),
-                   doubled->VertexY(doubled->TriangleVertex(tri, corner)),
-                   doubled->VertexZ(doubled->TriangleVertex(tri, corner)));
+      const int first = doubled->TriangleVertex(tri, corner);
+      const int second = doubled->TriangleVertex(tri + 12, corner);
+      EXPECT_EQ(second, first + 24);
+      const TVector at = Position(doubled, first);
+      ExpectVector(Position(doubled, second), at.x, at.y, at.z);
     }
   }
   EXPECT_TRUE(std::equal(triangles.begin(), triangles.begin() + 36, doubled->tris.begin()));
