@@ -55,7 +55,8 @@ public:
   static int UpdateBoundingSphere(TEntity* entity);
   static int UpdateSurface(TEntity* entity, TSurface* surface);
   // Writes "X" at the projected centre of the entity's bounds (its position for entities that
-  // are not meshes) and "O" at its projected position.
+  // are not meshes) and "O" at its projected position, both where the camera's viewport shows
+  // them in the window.
   static int UpdateMarker(TEntity* entity, TCamera* camera);
   static int EntityInfo1(TEntity* entity);
   static int EntityInfo2(TEntity* entity, TSurface* surface);
