@@ -69,7 +69,7 @@ int TLight::Update() {
 void TLight::SendShape(unsigned int slot) const {
   const GLfloat specular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   glLightfv(slot, GL_SPECULAR, specular);
-  // GL applies no attenuation to a directional light; its own defaults are left for it.
+  // GL attenuates no directional light; one gets GL's own values, as a fresh slot has them.
   const bool positional = light_type > DIRECTIONAL;
   glLightf(slot, GL_CONSTANT_ATTENUATION, positional ? 0.0f : 1.0f);
   glLightf(slot, GL_LINEAR_ATTENUATION, positional ? range : 0.0f);
