@@ -17,6 +17,7 @@ const char* const NAMES[RenderModes::COUNT] = {
     "translucent with wires",
     "texture-name colours",
     "wireframe, both sides",
+    "textured",
 };
 
 }  // namespace
@@ -27,7 +28,20 @@ RenderModes::RenderModes(bool extras_in_cycle) { SetExtrasInCycle(extras_in_cycl
 
 void RenderModes::SetExtrasInCycle(bool extras) {
   cycle = {SOLID, WIREFRAME, TRANSLUCENT};
+  if (textured_mesh) cycle.insert(cycle.begin(), TEXTURED);
   if (extras) cycle.insert(cycle.end(), {TEXTURE_NAMES, WIREFRAME_BOTH_SIDES});
+}
+
+bool RenderModes::ExtrasInCycle() const {
+  return std::find(cycle.begin(), cycle.end(), TEXTURE_NAMES) != cycle.end();
+}
+
+void RenderModes::SetTextured(TMesh* mesh, TMesh* pass, TLight* viewer_light) {
+  textured_mesh = mesh;
+  lightmap_pass = pass;
+  light = viewer_light;
+  SetExtrasInCycle(ExtrasInCycle());
+  ShowTextured(false);
 }
 
 int RenderModes::Next(int mode) const {
@@ -37,13 +51,21 @@ int RenderModes::Next(int mode) const {
 }
 
 void RenderModes::Draw(int mode, TCamera* camera) {
-  // Only the texture-name mode shows its mesh; the specified modes set the others themselves.
+  // Only the texture-name and textured modes show their meshes; the specified modes set the
+  // others themselves.
   if (texture_mesh && mode != TEXTURE_NAMES) HideEntity(texture_mesh);
+  if (textured_mesh && mode != TEXTURED) ShowTextured(false);
   switch (mode) {
     case SOLID: DrawSolid(camera); break;
     case WIREFRAME: DrawWireframe(camera); break;
     case TEXTURE_NAMES: DrawTextureNames(camera); break;
     case WIREFRAME_BOTH_SIDES: DrawWireframeBothSides(camera); break;
+    case TEXTURED:
+      if (textured_mesh) {
+        DrawTextured(camera);
+        break;
+      }
+      [[fallthrough]];
     default: DrawTranslucent(camera); break;
   }
 }
@@ -105,4 +127,31 @@ void RenderModes::DrawWireframeBothSides(TCamera* camera) {
   TGlobal::WireframeBothSides(1);
   RenderWorld();
   TGlobal::WireframeBothSides(0);
+}
+
+void RenderModes::DrawTextured(TCamera* camera) {
+  CameraClsColor(camera, 0, 0, 0);
+  HideEntity(color_mesh);
+  HideEntity(bright_mesh);
+  ShowTextured(true);
+  Wireframe(0);
+  RenderWorld();
+}
+
+// The textured level carries its own light; the viewer's would brighten it a second time.
+void RenderModes::ShowTextured(bool shown) {
+  for (TMesh* mesh : {textured_mesh, lightmap_pass}) {
+    if (!mesh) continue;
+    if (shown) {
+      ShowEntity(mesh);
+    } else {
+      HideEntity(mesh);
+    }
+  }
+  if (!light) return;
+  if (shown) {
+    HideEntity(light);
+  } else {
+    ShowEntity(light);
+  }
 }

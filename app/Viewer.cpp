@@ -9,6 +9,7 @@
 #include "bsp/MapTables.h"
 #include "bsp/TBSP.h"
 #include "bsp/TBSPentity.h"
+#include "bsp/TexturedMap.h"
 #include "engine/api/tarvik.h"
 #include "engine/render/FrameCapture.h"
 #include "engine/render/TCamera.h"
@@ -63,7 +64,7 @@ bool Viewer::Open() {
   return true;
 }
 
-void Viewer::SetUpScene(const TBSP& map) {
+void Viewer::SetUpScene(const TBSP& map, const TexturedMap* textured) {
   pivot = CreatePivot(nullptr);
   PositionEntity(pivot, 0, 0, 0, 0);
   orbit_height = static_cast<float>(std::min(map.BSP_MapSizeX, map.BSP_MapSizeY)) / 2;
@@ -76,6 +77,7 @@ void Viewer::SetUpScene(const TBSP& map) {
   light = CreateLight(DIRECTIONAL_LIGHT, nullptr);
   RotateEntity(light, 45, 45, 45, 0);
   AmbientLight(80, 96, 128);
+  if (textured) modes.SetTextured(textured->Mesh(), textured->LightmapPass(), light);
   entities = LevelEntities::Parse(BSP_EntityText);
   markers.Create(map, entities);
   markers.Show(static_cast<MarkerSet::Shown>(options.markers));
@@ -385,6 +387,9 @@ std::optional<InfoOverlay::MapEntity> Viewer::EntityUnderPointer() {
   EntityPickMode(color_mesh, render_mode == RenderModes::SOLID ? PICK_TRIANGLES : 0, 1);
   if (TMesh* texture_mesh = modes.TextureMesh()) {
     EntityPickMode(texture_mesh, render_mode == RenderModes::TEXTURE_NAMES ? PICK_TRIANGLES : 0, 1);
+  }
+  if (TMesh* textured_mesh = modes.TexturedMesh()) {
+    EntityPickMode(textured_mesh, render_mode == RenderModes::TEXTURED ? PICK_TRIANGLES : 0, 1);
   }
   const TEntity* picked = CameraPick(camera, static_cast<float>(input.MouseX()), static_cast<float>(input.MouseY()));
   for (const auto& marker : markers.Specified()) {

@@ -19,6 +19,7 @@
 #include "platform/Timer.h"
 
 class TBSP;
+class TexturedMap;
 class TCamera;
 class TLight;
 class TMesh;
@@ -53,8 +54,8 @@ public:
   // Returns false when no window opens.
   bool Open();
   // Creates the pivot, camera, light, ambient light and the entity markers for the loaded map,
-  // and names the level in the window's title.
-  void SetUpScene(const TBSP& map);
+  // and names the level in the window's title; `textured`, when given, adds the textured mode.
+  void SetUpScene(const TBSP& map, const TexturedMap* textured = nullptr);
   // Runs frames until Escape, a close request or the options' frame count.
   void Run();
   // Draws the top-down view of the whole level with every marker and the legend and writes it

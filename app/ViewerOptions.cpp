@@ -94,11 +94,15 @@ bool ViewerOptions::Parse(const std::vector<std::string>& arguments, std::string
       }
     } else if (argument == "--mode") {
       if (!value(text)) return false;
-      if (!ParseNumber(text, 0, 4, mode)) {
-        error = "--mode takes 0 to 4, not " + text;
+      if (!ParseNumber(text, 0, 5, mode)) {
+        error = "--mode takes 0 to 5, not " + text;
         return false;
       }
       mode_given = true;
+    } else if (argument == "--textured") {
+      textured = true;
+    } else if (argument == "--game") {
+      if (!value(game_dir)) return false;
     } else if (argument == "--zoom") {
       if (!value(text)) return false;
       if (!ParseNumber(text, 0.05f, 64.0f, zoom)) {
@@ -183,6 +187,12 @@ bool ViewerOptions::Parse(const std::vector<std::string>& arguments, std::string
       have_map = true;
     }
   }
+  // The textured mode comes first when it is asked for.
+  if (textured && !mode_given) mode = 5;
+  if (mode == 5 && !textured) {
+    error = "--mode 5 (textured) needs --textured";
+    return false;
+  }
   return true;
 }
 
@@ -197,8 +207,12 @@ std::string ViewerOptions::Usage() {
          "  --frames N         run N timer ticks, then end as if Escape was pressed\n"
          "  --screenshot FILE  after the last frame, write the back buffer to FILE as a PNG\n"
          "  --mode M           start in render mode M: 0 solid, 1 wireframe, 2 translucent (default),\n"
-         "                     3 texture-name colours, 4 wireframe of both sides\n"
+         "                     3 texture-name colours, 4 wireframe of both sides, 5 textured\n"
          "  --modes all        put modes 3 and 4 in the right button's cycle (key N does too)\n"
+         "  --textured         add mode 5, first in the cycle and the start: each face with its\n"
+         "                     texture from the game's archives and the level's lightmap\n"
+         "  --game DIR         the game folder whose .pk3 archives hold the textures (default: the\n"
+         "                     folder of the level's archive, or the folder above its maps/)\n"
          "  --zoom Z           start at zoom Z: the presets 1 to 9 (default 1), or 0.05 to 64\n"
          "  --size WxH         open a window of W x H pixels (default 1920x1200); it can be resized\n"
          "  --view V           start in view V: orbit (default), fly or top\n"

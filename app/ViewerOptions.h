@@ -12,8 +12,12 @@ public:
   bool info = false;
   int frames = 0;          // timer ticks to run before ending as if Escape was pressed; 0 runs on
   std::string screenshot;  // PNG written from the back buffer after the last frame
-  int mode = 2;            // render mode at start: 0 solid, 1 wireframe, 2 translucent with wires
+  // Render mode at start: 0 solid, 1 wireframe, 2 translucent with wires, 3 texture-name
+  // colours, 4 wireframe of both sides, 5 textured (with --textured, where it is the default).
+  int mode = 2;
   bool mode_given = false; // --mode was given (the overview is drawn solid otherwise)
+  bool textured = false;   // the textured mode, first in the cycle
+  std::string game_dir;    // game folder whose .pk3 archives hold the textures; empty: the level's
   float zoom = 1.0f;       // zoom preset at start, 1 to 9
   bool bench = false;      // print frame count and render times after the run
   bool overlay = false;    // start with the information overlay shown (key I toggles it)

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,17 +11,23 @@
 #include "bsp/MapArchive.h"
 #include "bsp/MapLoadError.h"
 #include "bsp/TBSP.h"
+#include "bsp/TexturedMap.h"
+#include "engine/render/THardwareInfo.h"
+#include "platform/BinaryStream.h"
+#include "platform/Clock.h"
+#include "platform/GameArchives.h"
 #include "engine/render/TGlobal.h"
 
 namespace {
 
 // Loads the map into a new map object with the words that keep sky, tool and water-surface
-// faces out of the meshes. On failure says why in one line and returns none.
-TBSP* LoadMap(const std::string& path) {
+// faces out of the meshes; `level` keeps the level's bytes. On failure says why in one line and
+// returns none.
+TBSP* LoadMap(const std::string& path, std::unique_ptr<BinaryStream>& level) {
   auto* map = new TBSP();
   map->BSP_TextureExcludes = {"sky", "common", "skies", "haze", "siwa_water", "sun"};
   try {
-    map->LoadBSP(path);
+    map->LoadBSP(path, level);
   } catch (const MapLoadError& failure) {
     std::fflush(stdout);
     std::fprintf(stderr, "tarvik-viewer: %s\n", failure.what());
@@ -64,6 +71,33 @@ bool WriteEntities(const std::string& path, const TBSP& map) {
   return false;
 }
 
+// Finds and decodes the textures and lightmaps of the loaded map and, with `build` (graphics
+// open), uploads them and builds the textured mesh; prints the report's texturing lines. On
+// failure says why in one line and returns none.
+std::unique_ptr<TexturedMap> LoadTextured(const TBSP& map, const std::string& path, BinaryStream& level,
+                                          const ViewerOptions& options, bool build) {
+  const int start = Clock::Millisecs();
+  const std::string folder = options.game_dir.empty() ? MapArchive::GameFolder(path) : options.game_dir;
+  std::vector<std::string> problems;
+  auto archives = GameArchives::OpenFolder(folder, problems);
+  std::fflush(stdout);
+  for (const auto& problem : problems) std::fprintf(stderr, "tarvik-viewer: %s\n", problem.c_str());
+  auto textured = std::make_unique<TexturedMap>();
+  try {
+    textured->Prepare(map, path, level, *archives);
+  } catch (const MapLoadError& failure) {
+    std::fprintf(stderr, "tarvik-viewer: %s\n", failure.what());
+    return nullptr;
+  }
+  // The renderer gives each layer a unit of its own only where it has buffer objects too.
+  if (build) {
+    textured->Build(map, THardwareInfo::multitexture_support != 0 && THardwareInfo::vbo_support != 0 &&
+                             THardwareInfo::max_texture_units >= 2);
+  }
+  textured->PrintReport(Clock::Millisecs() - start);
+  return textured;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,9 +115,14 @@ int main(int argc, char** argv) {
   std::string map_path = options.map_path;
   if (!ChooseArchiveLevel(map_path)) return 1;
   AllocateMapTables();
-  if (options.info) return LoadMap(map_path) ? 0 : 1;
+  std::unique_ptr<BinaryStream> level;
+  if (options.info) {
+    TBSP* map = LoadMap(map_path, level);
+    if (!map) return 1;
+    return !options.textured || LoadTextured(*map, map_path, *level, options, false) ? 0 : 1;
+  }
   if (!options.entities.empty() && options.overview.empty()) {
-    TBSP* map = LoadMap(map_path);
+    TBSP* map = LoadMap(map_path, level);
     return map && WriteEntities(options.entities, *map) ? 0 : 1;
   }
   // The overview is drawn in a window nobody needs to see.
@@ -96,10 +135,13 @@ int main(int argc, char** argv) {
                  options.width, options.height);
     return 1;
   }
-  TBSP* map = LoadMap(map_path);
+  TBSP* map = LoadMap(map_path, level);
   if (!map) return 1;
   if (!options.entities.empty() && !WriteEntities(options.entities, *map)) return 1;
-  viewer.SetUpScene(*map);
+  std::unique_ptr<TexturedMap> textured;
+  if (options.textured && !(textured = LoadTextured(*map, map_path, *level, options, true))) return 1;
+  level.reset();
+  viewer.SetUpScene(*map, textured.get());
   if (!options.overview.empty()) {
     std::string failure;
     if (viewer.WriteOverview(options.overview, failure)) return 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "bsp/MapLoadError.h"
 #include "bsp/TBSP.h"
@@ -61,6 +62,14 @@ std::vector<std::string> MapArchive::Levels(const ZipArchive& archive) {
 std::string MapArchive::ChooseLevel(const std::vector<std::string>& levels) {
   if (std::find(levels.begin(), levels.end(), DEFAULT_LEVEL) != levels.end()) return DEFAULT_LEVEL;
   return levels.size() == 1 ? levels.front() : std::string();
+}
+
+std::string MapArchive::GameFolder(const std::string& path) {
+  std::string archive, entry;
+  const bool in_archive = SplitEntryPath(path, archive, entry);
+  std::filesystem::path folder = std::filesystem::path(in_archive ? archive : path).parent_path();
+  if (!in_archive && Lowercase(folder.filename().string()) == "maps") folder = folder.parent_path();
+  return folder.empty() ? std::string(".") : folder.string();
 }
 
 std::unique_ptr<BinaryStream> MapArchive::OpenLevel(const std::string& path) {

@@ -23,6 +23,10 @@ public:
   // The level the viewer opens in an archive: maps/goldrush.bsp when it is there, otherwise the
   // only level; empty when there are several or none.
   static std::string ChooseLevel(const std::vector<std::string>& levels);
+  // The game folder a level belongs to, whose archives hold its textures: the folder of the
+  // archive for ARCHIVE.pk3:ENTRY, the folder above maps/ for GAME/maps/NAME.bsp, otherwise the
+  // level's own folder.
+  static std::string GameFolder(const std::string& path);
   // A level file, or an entry named ARCHIVE.pk3:ENTRY read straight into the stream's buffer.
   static std::unique_ptr<BinaryStream> OpenLevel(const std::string& path);
 };

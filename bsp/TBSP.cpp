@@ -88,11 +88,16 @@ std::string TBSP::VersionName(int version) {
 }
 
 int TBSP::LoadBSP(const std::string& path) {
+  std::unique_ptr<BinaryStream> level;
+  return LoadBSP(path, level);
+}
+
+int TBSP::LoadBSP(const std::string& path, std::unique_ptr<BinaryStream>& level) {
   int start_time = Clock::Millisecs();
   Console::PrintLine("Parsing " + path);
   // The time of reading an archive's entry counts towards the load.
-  auto stream = MapArchive::OpenLevel(path);
-  return ReadLevel(path, *stream, start_time);
+  level = MapArchive::OpenLevel(path);
+  return ReadLevel(path, *level, start_time);
 }
 
 int TBSP::LoadBSP(const std::string& name, BinaryStream& stream) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ public:
 
   // Loads a level file, or the level ENTRY of an archive named as ARCHIVE.pk3:ENTRY.
   int LoadBSP(const std::string& path);
+  // The same, leaving the level's bytes in `level` for a reader of lumps the map does not use.
+  int LoadBSP(const std::string& path, std::unique_ptr<BinaryStream>& level);
   // Loads a level held in memory; `name` stands for its file in the report and in errors.
   int LoadBSP(const std::string& name, BinaryStream& stream);
   int Q3BSP_AssembleModel();

@@ -53,6 +53,20 @@ bool FileSystem::FileExists(const std::string& path) {
   return std::filesystem::is_regular_file(path, ec);
 }
 
+bool FileSystem::ListFiles(const std::string& folder, std::vector<std::string>& names,
+                           std::string& error) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) {
+    error = std::filesystem::exists(folder) ? "cannot list the folder: " + ec.message() : "folder not found";
+    return false;
+  }
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (it->is_regular_file(ec)) names.push_back(it->path().filename().string());
+  }
+  return true;
+}
+
 std::string FileSystem::CurrentDir() {
   std::error_code ec;
   auto dir = std::filesystem::current_path(ec);

@@ -14,6 +14,9 @@ public:
   // Writes text lines, each ended by CR LF, replacing the file. Returns false when it cannot.
   static bool WriteLines(const std::string& path, const std::vector<std::string>& lines);
   static bool FileExists(const std::string& path);
+  // The names of the regular files directly in `folder`, in no particular order. On failure
+  // returns false and says why in `error`.
+  static bool ListFiles(const std::string& folder, std::vector<std::string>& names, std::string& error);
   static std::string CurrentDir();
   // Makes `path` the current directory; false (and nothing changed) when it cannot.
   static bool SetCurrentDir(const std::string& path);

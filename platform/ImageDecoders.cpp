@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 bool ImageLimits::Allow(std::int64_t width, std::int64_t height, std::string& error) const {
   if (width < 1 || height < 1) {
@@ -39,4 +40,32 @@ ImageFormat DetectImageFormat(std::span<const std::uint8_t> bytes) {
   if (StartsWith(bytes, JPEG_SIGNATURE)) return ImageFormat::JPEG;
   if (StartsWith(bytes, BMP_SIGNATURE)) return ImageFormat::BMP;
   return ImageFormat::UNKNOWN;
+}
+
+namespace {
+
+bool NamesTga(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string ending = name.substr(name.size() - 4);
+  for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ending == ".tga";
+}
+
+}  // namespace
+
+std::unique_ptr<Pixmap> DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name,
+                                    const ImageLimits& limits, std::string& error) {
+  switch (DetectImageFormat(bytes)) {
+    case ImageFormat::PNG:
+      return DecodePng(bytes, limits, error);
+    case ImageFormat::JPEG:
+      return DecodeJpeg(bytes, limits, error);
+    case ImageFormat::BMP:
+      return DecodeBmp(bytes, limits, error);
+    case ImageFormat::UNKNOWN:
+      break;
+  }
+  if (NamesTga(name)) return DecodeTga(bytes, limits, error);
+  error = "not a PNG, JPEG, BMP or TGA image";
+  return nullptr;
 }

@@ -28,3 +28,11 @@ std::unique_ptr<Pixmap> DecodeJpeg(std::span<const std::uint8_t> bytes, const Im
                                    std::string& error);
 std::unique_ptr<Pixmap> DecodeBmp(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
                                   std::string& error);
+// TGA files have no signature: a file is taken for one by its name.
+std::unique_ptr<Pixmap> DecodeTga(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
+                                  std::string& error);
+
+// Decodes a PNG, JPEG or BMP image told apart by its first bytes, or a TGA image when `name`
+// ends in ".tga" (in any letter case) and the bytes are none of the others.
+std::unique_ptr<Pixmap> DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name,
+                                    const ImageLimits& limits, std::string& error);

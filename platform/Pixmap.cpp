@@ -132,17 +132,5 @@ Pixmap Pixmap::MaskColour(std::uint8_t red, std::uint8_t green, std::uint8_t blu
 std::unique_ptr<Pixmap> LoadPixmap(const std::string& path, int max_side, std::string& error) {
   std::vector<std::uint8_t> bytes;
   if (!FileSystem::ReadWholeFile(path, bytes, error)) return nullptr;
-  const ImageLimits limits{max_side};
-  switch (DetectImageFormat(bytes)) {
-    case ImageFormat::PNG:
-      return DecodePng(bytes, limits, error);
-    case ImageFormat::JPEG:
-      return DecodeJpeg(bytes, limits, error);
-    case ImageFormat::BMP:
-      return DecodeBmp(bytes, limits, error);
-    case ImageFormat::UNKNOWN:
-      break;
-  }
-  error = "not a PNG, JPEG or BMP image";
-  return nullptr;
+  return DecodeImage(bytes, path, ImageLimits{max_side}, error);
 }

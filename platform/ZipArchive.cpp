@@ -39,20 +39,22 @@ bool ZipArchive::SafeEntryName(const std::string& name) {
   return true;
 }
 
-std::unique_ptr<ZipArchive> ZipArchive::Open(const std::string& path, std::string& error) {
+std::unique_ptr<ZipArchive> ZipArchive::Open(const std::string& path, std::string& error, Checks checks) {
   auto mapped = ByteBlock::MapFile(path, error);
   if (!mapped) return nullptr;
-  return OpenBytes(std::move(mapped), error);
+  return OpenBytes(std::move(mapped), error, checks);
 }
 
-std::unique_ptr<ZipArchive> ZipArchive::OpenBytes(std::unique_ptr<ByteBlock> contents, std::string& error) {
+std::unique_ptr<ZipArchive> ZipArchive::OpenBytes(std::unique_ptr<ByteBlock> contents, std::string& error,
+                                                  Checks checks) {
   std::unique_ptr<ZipArchive> result(new ZipArchive());
   result->bytes = std::move(contents);
   zip_error_t zip_error;
   zip_error_init(&zip_error);
   zip_source_t* source = zip_source_buffer_create(result->bytes->Data(), static_cast<zip_uint64_t>(result->bytes->Size()), 0, &zip_error);
   if (source) {
-    result->archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zip_error);
+    const int flags = checks == Checks::WHOLE_ARCHIVE ? ZIP_RDONLY | ZIP_CHECKCONS : ZIP_RDONLY;
+    result->archive = zip_open_from_source(source, flags, &zip_error);
     if (!result->archive) zip_source_free(source);
   }
   if (!result->archive) {
@@ -110,8 +112,7 @@ std::unique_ptr<ByteBlock> ZipArchive::ReadEntry(const std::string& name, int64_
     return nullptr;
   }
   if (max_size < 0 || stat.size > static_cast<uint64_t>(max_size)) {
-    error = entry + " is " + std::to_string(stat.size) + " bytes, more than the " + std::to_string(max_size) +
-            " a level may have";
+    error = entry + " is " + std::to_string(stat.size) + " bytes, more than the limit of " + std::to_string(max_size);
     return nullptr;
   }
   uint64_t most = stat.comp_method == ZIP_CM_STORE ? stat.comp_size : stat.comp_size * DEFLATE_MAX_RATIO + DEFLATE_SLACK;

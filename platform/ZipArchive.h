@@ -18,11 +18,19 @@ struct zip;
 // (the caller knows it): "not a zip archive", "entry maps/a.bsp is encrypted" and so on.
 class ZipArchive {
 public:
+  // How much is checked when the archive is opened: the whole archive's consistency (every
+  // entry's local header against the central directory), or only the directory, each entry
+  // being checked as it is read (its sizes and CRC). The first reads a page of every entry,
+  // which costs tens of milliseconds over a game's thousands of files.
+  enum class Checks { WHOLE_ARCHIVE, EACH_ENTRY };
+
   // Maps the archive file and reads its central directory. An archive with an entry whose name
   // holds a ".." step or is an absolute path is refused as a whole.
-  static std::unique_ptr<ZipArchive> Open(const std::string& path, std::string& error);
+  static std::unique_ptr<ZipArchive> Open(const std::string& path, std::string& error,
+                                          Checks checks = Checks::WHOLE_ARCHIVE);
   // The same for an archive held in memory.
-  static std::unique_ptr<ZipArchive> OpenBytes(std::unique_ptr<ByteBlock> bytes, std::string& error);
+  static std::unique_ptr<ZipArchive> OpenBytes(std::unique_ptr<ByteBlock> bytes, std::string& error,
+                                               Checks checks = Checks::WHOLE_ARCHIVE);
   ~ZipArchive();
   ZipArchive(const ZipArchive&) = delete;
   ZipArchive& operator=(const ZipArchive&) = delete;

@@ -167,22 +167,44 @@ TTexture* TTexture::LoadAnimTexture(std::string file, int flags, int frame_width
   texture->TakeFile(file, flags);
   texture->Register();
   texture->pixmap = std::move(image);
-  texture->no_frames = frame_count;
-  texture->ReleaseNames();
-  texture->gltex.assign(frame_count, 0);
+  texture->UploadFrames(plan, frame_count);
+  return texture;
+}
+
+TTexture* TTexture::CreateTextureFromPixmap(std::unique_ptr<Pixmap> image, const std::string& name,
+                                            int flags) {
+  SheetPlan plan;
+  std::string why;
+  if (image == nullptr || !PlanSheet(*image, 0, 0, 0, 1, plan, why)) {
+    LogLoadFailure(name, image == nullptr ? "no image" : why);
+    return nullptr;
+  }
+  auto* texture = new TTexture;
+  texture->file = name;
+  texture->file_abs = name;
+  texture->flags = flags | MatchingFilterFlags(name);
+  texture->Register();
+  texture->pixmap = std::move(image);
+  texture->UploadFrames(plan, 1);
+  return texture;
+}
+
+template <typename Plan>
+void TTexture::UploadFrames(Plan plan, int frame_count) {
+  no_frames = frame_count;
+  ReleaseNames();
+  gltex.assign(frame_count, 0);
   for (int j = 0; j < frame_count; ++j) {
-    const Pixmap frame = AdjustPixmap(texture->pixmap->Window(
-        plan.frame_width * plan.x, plan.frame_height * plan.y, plan.frame_width, plan.frame_height));
+    const Pixmap frame = AdjustPixmap(pixmap->Window(plan.frame_width * plan.x, plan.frame_height * plan.y,
+                                                     plan.frame_width, plan.frame_height));
     if (++plan.x == plan.per_row) {
       plan.x = 0;
       ++plan.y;
     }
-    texture->width = frame.Width();
-    texture->height = frame.Height();
-    texture->gltex[j] =
-        TextureUpload::Upload2D(frame, Has(texture->flags, MIPMAPPED), texture->no_mipmaps);
+    width = frame.Width();
+    height = frame.Height();
+    gltex[j] = TextureUpload::Upload2D(frame, Has(flags, MIPMAPPED), no_mipmaps);
   }
-  return texture;
 }
 
 TTexture* TTexture::CreateCubeMapTexture(int width, int height, int flags, TTexture* tex) {

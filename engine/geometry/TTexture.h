@@ -30,6 +30,10 @@ public:
   static constexpr int CLAMP_V = 32;
   static constexpr int SPHERE_MAP = 64;
   static constexpr int CUBE_MAP = 128;
+  // With MIPMAPPED: minified texels come from the nearest mipmap level alone, filtered
+  // bilinearly, instead of blending the two nearest levels; faster where texturing is done in
+  // software, at the cost of a visible step between levels.
+  static constexpr int NEAREST_MIPMAP = 1024;
 
   // Blend modes.
   static constexpr int BLEND_REPLACE = 1;
@@ -79,6 +83,11 @@ public:
   static TTexture* LoadAnimTexture(std::string file, int flags, int frame_width, int frame_height,
                                    int first_frame, int frame_count, TTexture* tex);
   static TTexture* CreateCubeMapTexture(int width, int height, int flags, TTexture* tex);
+  // A 2D texture of one frame from an image already decoded (one read from an archive), made
+  // and registered as LoadTexture makes a loaded one, the filters matched against `name`, which
+  // stands for the file in `file` and `file_abs`. None when the image does not fit the driver.
+  static TTexture* CreateTextureFromPixmap(std::unique_ptr<Pixmap> image, const std::string& name,
+                                           int flags);
   static TTexture* LoadCubeMapTexture(std::string file, int flags, TTexture* tex);
   int TextureBlend(int blend_mode);
   int TextureCoords(int uv_set);
@@ -118,4 +127,7 @@ private:
   // Deletes the GL names the texture holds, ahead of refilling or freeing it.
   void ReleaseNames();
   void UploadCubeFaces(const Pixmap& strip, int face_width, int face_height);
+  // Uploads `frame_count` frames of the prepared `pixmap` laid out as `plan` (a SheetPlan).
+  template <typename Plan>
+  void UploadFrames(Plan plan, int frame_count);
 };

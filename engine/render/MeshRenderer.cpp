@@ -195,6 +195,11 @@ GLuint FrameName(const TTexture& texture, int frame) {
   return texture.gltex[static_cast<size_t>(std::clamp(frame, 0, last))];
 }
 
+GLint MinificationFilter(int flags) {
+  if ((flags & TTexture::MIPMAPPED) == 0) return GL_LINEAR;
+  return (flags & TTexture::NEAREST_MIPMAP) != 0 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+}
+
 // A cube map is bound to the cube-map target only: binding its name to the 2D target would fail
 // and leave the previous layer's 2D texture to receive this layer's parameters.
 void BindLayerTexture(const TTexture& texture, GLuint name) {
@@ -213,8 +218,7 @@ void BindLayerTexture(const TTexture& texture, GLuint name) {
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, name);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                  (flags & TTexture::MIPMAPPED) != 0 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinificationFilter(flags));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S,
                   (flags & TTexture::CLAMP_U) != 0 ? GL_CLAMP_TO_EDGE : GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T,

@@ -11,6 +11,8 @@
 #include "platform/Pixmap.h"
 #include "tools/bspgen/BspWriter.h"
 #include "tools/bspgen/Landscape.h"
+#include "tools/bspgen/PakWriter.h"
+#include "tools/bspgen/TexturedLevel.h"
 
 namespace {
 
@@ -201,4 +203,42 @@ TEST(ViewerCommand, WritesTheOverviewAndExits) {
   ASSERT_TRUE(image) << error;
   EXPECT_EQ(image->Width(), 320);
   EXPECT_EQ(image->Height(), 200);
+}
+
+// The generated level in its archive, textured from the archive's folder, where a damaged
+// archive lies beside it: the damaged one is named, the rest are searched, and the report counts
+// what was found. The report without --textured stays as it was.
+TEST(ViewerCommand, InfoWithTexturesReportsWhatItFound) {
+  TempDir dir;
+  const std::string archive = dir.Write("game/demo.pk3", PakWriter::Write(TexturedLevel::Entries(Landscape::DemoSettings(), "demo")));
+  dir.Write("game/zz-broken.pk3", std::string("not a zip"));
+  CommandResult plain = RunViewer(dir, "--info game/demo.pk3");
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.out.find("Texturing"), std::string::npos);
+
+  CommandResult textured = RunViewer(dir, "--info --textured game/demo.pk3");
+  EXPECT_EQ(textured.status, 0) << textured.err;
+  // The same lines up to the texturing, timings aside.
+  auto untimed = [](const std::string& text) {
+    std::string kept;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      if (line == "Texturing Map:") break;
+      if (line.find("ms") == std::string::npos) kept += line + "\n";
+    }
+    return kept;
+  };
+  EXPECT_EQ(untimed(textured.out), untimed(plain.out));
+  for (const char* line : {"Texturing Map:", "Archives:                1", "Shaders:                 4",
+                           "Images:                 12", "Flat:                    2", "Missing:                 1",
+                           "Lightmaps:               4"}) {
+    EXPECT_NE(textured.out.find(std::string("\n") + line + "\n"), std::string::npos) << line << "\n" << textured.out;
+  }
+  EXPECT_EQ(textured.err, "tarvik-viewer: game/zz-broken.pk3: not a zip archive, or its central directory is damaged\n");
+
+  // Another game folder that has none of the level's textures: everything drawn is missing.
+  dir.Write("other/pak0.pk3", PakWriter::Write({{"readme.txt", {'h', 'i'}, true}}));
+  CommandResult elsewhere = RunViewer(dir, "--info --textured --game other game/demo.pk3");
+  EXPECT_EQ(elsewhere.status, 0);
+  EXPECT_NE(elsewhere.out.find("\nImages:                  0\n"), std::string::npos) << elsewhere.out;
 }

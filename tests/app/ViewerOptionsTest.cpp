@@ -8,6 +8,8 @@ TEST(ViewerOptions, DefaultsShowTheFixedMap) {
   ASSERT_TRUE(options.Parse({}, error));
   EXPECT_EQ(options.map_path, "maps/goldrush.bsp");
   EXPECT_EQ(options.mode, 2);
+  EXPECT_FALSE(options.textured);
+  EXPECT_EQ(options.game_dir, "");
   EXPECT_EQ(options.zoom, 1.0f);
   EXPECT_EQ(options.frames, 0);
   EXPECT_FALSE(options.bench || options.info || options.help || options.overlay);
@@ -18,12 +20,14 @@ TEST(ViewerOptions, ReadsEveryOption) {
   ViewerOptions options;
   std::string error;
   ASSERT_TRUE(options.Parse({"--frames", "30", "--screenshot", "shot.png", "--mode", "0", "--zoom", "2.5",
-                             "--bench", "--overlay", "--mouse", "640,360", "level.bsp"},
+                             "--bench", "--overlay", "--mouse", "640,360", "--textured", "--game", "games/oa", "level.bsp"},
                             error))
       << error;
   EXPECT_EQ(options.frames, 30);
   EXPECT_EQ(options.screenshot, "shot.png");
   EXPECT_EQ(options.mode, 0);
+  EXPECT_TRUE(options.textured);
+  EXPECT_EQ(options.game_dir, "games/oa");
   EXPECT_EQ(options.zoom, 2.5f);
   EXPECT_TRUE(options.bench);
   EXPECT_TRUE(options.overlay);
@@ -40,7 +44,9 @@ TEST(ViewerOptions, RejectsWhatItCannotUse) {
       {{"--frames"}, "--frames needs a value"},
       {{"--frames", "0"}, "--frames takes a positive whole number, not 0"},
       {{"--frames", "12x"}, "--frames takes a positive whole number, not 12x"},
-      {{"--mode", "5"}, "--mode takes 0 to 4, not 5"},
+      {{"--mode", "6"}, "--mode takes 0 to 5, not 6"},
+      {{"--mode", "5"}, "--mode 5 (textured) needs --textured"},
+      {{"--game"}, "--game needs a value"},
       {{"--zoom", "0.01"}, "--zoom takes a number from 0.05 to 64 (the presets are 1 to 9), not 0.01"},
       {{"--zoom", "nan"}, "--zoom takes a number from 0.05 to 64 (the presets are 1 to 9), not nan"},
       {{"--size", "800"}, "--size takes WIDTHxHEIGHT, each from 64 to 16384, not 800"},
@@ -110,4 +116,18 @@ TEST(ViewerOptions, KeyNames) {
                {"Home", 36}, {"PageDown", 34}, {"Up", 38}, {"F1", 112}, {"F12", 123}, {"F13", 0},
                {"27", 27}, {"255", 255}, {"256", 0}, {"", 0}, {"space", 0}, {"-5", 0}};
   for (const auto& c : cases) EXPECT_EQ(ViewerOptions::KeyCode(c.name), c.code) << c.name;
+}
+
+// The textured mode comes first when it is asked for, unless another mode is.
+TEST(ViewerOptions, TheTexturedModeStartsWhenGiven) {
+  const struct {
+    std::vector<std::string> arguments;
+    int mode;
+  } cases[] = {{{"--textured"}, 5}, {{"--textured", "--mode", "1"}, 1}, {{"--mode", "5", "--textured"}, 5}};
+  for (const auto& c : cases) {
+    ViewerOptions options;
+    std::string error;
+    ASSERT_TRUE(options.Parse(c.arguments, error)) << error;
+    EXPECT_EQ(options.mode, c.mode);
+  }
 }

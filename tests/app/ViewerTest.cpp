@@ -15,6 +15,12 @@
 #include "platform/Pixmap.h"
 #include "tests/support/TempDir.h"
 #include "tools/bspgen/Landscape.h"
+#include "tools/bspgen/PakWriter.h"
+#include "tools/bspgen/TexturedLevel.h"
+#include "bsp/MapArchive.h"
+#include "bsp/TexturedMap.h"
+#include "platform/BinaryStream.h"
+#include "platform/GameArchives.h"
 
 namespace {
 
@@ -25,6 +31,8 @@ protected:
   static void SetUpTestSuite() {
     level = std::make_unique<TempDir>();
     level_path = level->Write("demo.bsp", Landscape::Generate(Landscape::DemoSettings()).Write());
+    textured_path = level->Write("game/demo.pk3", PakWriter::Write(TexturedLevel::Entries(Landscape::DemoSettings(), "demo"))) +
+                    ":maps/demo.bsp";
   }
   static void TearDownTestSuite() { level.reset(); }
 
@@ -32,7 +40,8 @@ protected:
     while (!TEntity::entity_list.empty()) FreeEntity(TEntity::entity_list.front());
   }
 
-  // Opens the viewer's window, loads the demo level and sets up the viewer's scene.
+  // Opens the viewer's window, loads the demo level and sets up the viewer's scene; with the
+  // textured option the level comes from its archive, textured from the archive's folder.
   std::unique_ptr<Viewer> StartViewer(const ViewerOptions& options) {
     TGlobal::window_visibility = GraphicsWindow::Visibility::HIDDEN;
     auto viewer = std::make_unique<Viewer>(options);
@@ -40,10 +49,19 @@ protected:
     AllocateMapTables();
     map = std::make_unique<TBSP>();
     map->BSP_TextureExcludes = {"sky", "common", "skies", "haze", "siwa_water", "sun"};
+    const std::string path = options.textured ? textured_path : level_path;
+    std::unique_ptr<BinaryStream> bytes;
     testing::internal::CaptureStdout();
-    map->LoadBSP(level_path);
+    map->LoadBSP(path, bytes);
+    if (options.textured) {
+      std::vector<std::string> problems;
+      auto archives = GameArchives::OpenFolder(MapArchive::GameFolder(path), problems);
+      textured = std::make_unique<TexturedMap>();
+      textured->Prepare(*map, path, *bytes, *archives);
+      textured->Build(*map, true);
+    }
     testing::internal::GetCapturedStdout();
-    viewer->SetUpScene(*map);
+    viewer->SetUpScene(*map, textured.get());
     return viewer;
   }
 
@@ -51,6 +69,8 @@ protected:
   std::unique_ptr<Pixmap> Screenshot(int mode, std::unique_ptr<Viewer>* kept = nullptr) {
     ViewerOptions options;
     options.frames = 3;
+    options.textured = mode == RenderModes::TEXTURED;
+    options.mode_given = true;
     options.mode = mode;
     options.screenshot = (level->Path() / ("mode" + std::to_string(mode) + ".png")).string();
     auto viewer = StartViewer(options);
@@ -81,7 +101,9 @@ protected:
 
   static inline std::unique_ptr<TempDir> level;
   static inline std::string level_path;
+  static inline std::string textured_path;
   std::unique_ptr<TBSP> map;
+  std::unique_ptr<TexturedMap> textured;
 };
 
 }  // namespace
@@ -174,6 +196,44 @@ TEST_F(ViewerTest, RightButtonCyclesTheModesAndTheHighestDigitSetsTheZoom) {
   viewer->Run();
   EXPECT_EQ(viewer->RenderMode(), 0);
   EXPECT_EQ(viewer->ZoomPreset(), 7.0f);
+}
+
+TEST_F(ViewerTest, TheTexturedModeComesFirstInTheCycle) {
+  std::string error_text;
+  ViewerOptions options;
+  ASSERT_TRUE(options.Parse({"--textured", "--frames", "2"}, error_text));
+  auto viewer = StartViewer(options);
+  EXPECT_EQ(viewer->RenderMode(), RenderModes::TEXTURED);
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button.type = SDL_MOUSEBUTTONDOWN;
+  click.button.button = SDL_BUTTON_RIGHT;
+  SDL_PushEvent(&click);
+  viewer->Run();
+  EXPECT_EQ(viewer->RenderMode(), 0);
+}
+
+// The same view textured and in class colours: most of the level's pixels differ, and the
+// far inner walls of the sky box, which the other modes leave out, show in the sky's colour.
+TEST_F(ViewerTest, TheTexturedModeDrawsTheTexturesAndTheSky) {
+  auto solid = Screenshot(0);
+  auto textured_shot = Screenshot(RenderModes::TEXTURED);
+  ASSERT_TRUE(solid && textured_shot);
+  int drawn = 0, different = 0;
+  for (int y = 0; y < solid->Height(); y += 8) {
+    for (int x = 0; x < solid->Width(); x += 8) {
+      Rgb a = PixelAt(*solid, x, y), b = PixelAt(*textured_shot, x, y);
+      if (a.r + a.g + a.b == 0 && b.r + b.g + b.b == 0) continue;
+      ++drawn;
+      if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24) ++different;
+    }
+  }
+  EXPECT_GT(different, drawn * 3 / 4) << different << " of " << drawn;
+  // Above the far edge of the ground, where mode 0 shows the black clear colour.
+  Rgb sky = PixelAt(*textured_shot, textured_shot->Width() / 2, textured_shot->Height() / 6);
+  EXPECT_EQ(PixelAt(*solid, solid->Width() / 2, solid->Height() / 6).r, 0);
+  EXPECT_GT(sky.b, sky.r);
+  EXPECT_GT(sky.b, 150);
 }
 
 TEST_F(ViewerTest, TheOverlayWritesOverTheTopLeftAndKeyIToggles) {

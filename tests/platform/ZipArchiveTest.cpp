@@ -67,7 +67,7 @@ TEST(ZipArchive, RefusesBadArchivesWithTheProblem) {
       {"encrypted", with(deflated, ZipFiles::FLAGS, 1), 1 << 20, "entry maps/a.bsp is encrypted"},
       {"stored CRC mismatch", with(stored, ZipFiles::CRC, 0x12345678), 1 << 20, "entry maps/a.bsp: CRC error"},
       {"deflated CRC mismatch", with(deflated, ZipFiles::CRC, 0x12345678), 1 << 20, "entry maps/a.bsp: CRC error"},
-      {"above the limit", deflated, 19999, "entry maps/a.bsp is 20000 bytes, more than the 19999 a level may have"},
+      {"above the limit", deflated, 19999, "entry maps/a.bsp is 20000 bytes, more than the limit of 19999"},
       // A bomb claims a small size and inflates further: reading stops one byte past the claim.
       {"inflates to more", with(zeros, ZipFiles::UNCOMPRESSED_SIZE, 4096), 1 << 20,
        "entry maps/a.bsp: inflates to more than the 4096 bytes the archive gives"},

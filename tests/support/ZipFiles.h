@@ -4,14 +4,12 @@
 #include <string>
 #include <vector>
 
-// Zip archives for tests, written by libzip, and the header fields to damage them by.
+#include "tools/bspgen/PakWriter.h"
+
+// Zip archives for tests (written by bspgen's PakWriter), and the header fields to damage them by.
 namespace ZipFiles {
 
-struct Entry {
-  std::string name;
-  std::vector<uint8_t> data;
-  bool deflate = true;  // otherwise stored
-};
+using Entry = PakWriter::Entry;
 
 std::vector<uint8_t> Write(const std::vector<Entry>& entries);
 

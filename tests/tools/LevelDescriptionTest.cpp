@@ -59,6 +59,9 @@ TEST(LevelDescriptionTest, GoodLinesFillTheirLump) {
       {"texture a\ntexture b\npad textures 5", 1, 149},
       {"pad 2 3", 2, 3},
       {"pad meshverts 1\npad 11 2", 11, 3},
+      {"vertex 1 2 3 0 0 0 0 1 255 255 255 255 0.5 0.25", 10, 44},
+      {"lightmap 10 20 30\nlightmap 0 0 0", 14, 2 * 128 * 128 * 3},
+      {"pad lightmaps 7", 14, 7},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -83,7 +86,7 @@ TEST(LevelDescriptionTest, BadLinesNameLineAndFault) {
       {"magic IBS", "line 1: magic must be 4 bytes, got 3"},
       {"texture a 1", "line 1: texture takes 1 or 3 values, got 2"},
       {"texture " + std::string(65, 'n'), "line 1: texture name is longer than 64 bytes"},
-      {"vertex 1 2", "line 1: vertex takes 3, 5, 8 or 12 values, got 2"},
+      {"vertex 1 2", "line 1: vertex takes 3, 5, 8, 12 or 14 values, got 2"},
       {"vertex 1 2 z", "line 1: \"z\" is not a number"},
       {"vertex 0 0 0 0 0 0 0 1 256 0 0 0", "line 1: colour 256 is outside 0 to 255"},
       {"meshverts", "line 1: meshverts takes at least 1 value, got 0"},

@@ -74,6 +74,7 @@ std::vector<std::vector<uint8_t>> BspWriter::EncodeLumps() const {
     face_out.Int(face.patch_width);
     face_out.Int(face.patch_height);
   }
+  lumps[LIGHTMAPS] = lightmaps;
   return lumps;
 }
 
@@ -92,6 +93,12 @@ std::vector<uint8_t> BspWriter::Assemble(const std::vector<std::vector<uint8_t>>
     out.Raw(lumps[lump].data(), lumps[lump].size());
   }
   return file;
+}
+
+int32_t BspWriter::AddLightmap(uint8_t red, uint8_t green, uint8_t blue) {
+  const auto index = static_cast<int32_t>(lightmaps.size() / LIGHTMAP_BYTES);
+  for (int texel = 0; texel < LIGHTMAP_SIDE * LIGHTMAP_SIDE; ++texel) lightmaps.insert(lightmaps.end(), {red, green, blue});
+  return index;
 }
 
 void BspWriter::AddEntity(const std::vector<KeyValue>& pairs) {

@@ -7,13 +7,15 @@
 #include <vector>
 
 // Writes BSP level files of the Quake 3 family (versions 46 and 47) with the lumps the
-// viewer reads: entities, textures, models, vertices, mesh vertices and faces. The other
-// lumps are written empty. Used for test fixtures and generated levels.
+// viewer reads: entities, textures, models, vertices, mesh vertices, faces and lightmaps. The
+// other lumps are written empty. Used for test fixtures and generated levels.
 class BspWriter {
 public:
   static constexpr int LUMP_COUNT = 17;
   static constexpr int HEADER_SIZE = 8 + LUMP_COUNT * 8;
-  enum Lump { ENTITIES = 0, TEXTURES = 1, MODELS = 7, VERTICES = 10, MESH_VERTICES = 11, FACES = 13 };
+  enum Lump { ENTITIES = 0, TEXTURES = 1, MODELS = 7, VERTICES = 10, MESH_VERTICES = 11, FACES = 13, LIGHTMAPS = 14 };
+  static constexpr int LIGHTMAP_SIDE = 128;
+  static constexpr int LIGHTMAP_BYTES = LIGHTMAP_SIDE * LIGHTMAP_SIDE * 3;
 
   struct Texture {
     std::string name;  // raw bytes, at most 64, zero-padded in the file
@@ -56,6 +58,10 @@ public:
   std::vector<Vertex> vertices;
   std::vector<int32_t> mesh_vertices;
   std::vector<Face> faces;
+  std::vector<uint8_t> lightmaps;  // images of LIGHTMAP_SIDE x LIGHTMAP_SIDE RGB texels, rows in order
+
+  // Appends one lightmap, every texel of one colour; returns its number.
+  int32_t AddLightmap(uint8_t red, uint8_t green, uint8_t blue);
 
   using KeyValue = std::pair<std::string, std::string>;
   // Appends one entity block to `entities` in the layout of real files: "{" and a line feed,

@@ -129,7 +129,7 @@ public:
     static const std::map<std::string, int> names = {
         {"entities", BspWriter::ENTITIES}, {"textures", BspWriter::TEXTURES},
         {"models", BspWriter::MODELS},     {"vertices", BspWriter::VERTICES},
-        {"meshverts", BspWriter::MESH_VERTICES}, {"faces", BspWriter::FACES}};
+        {"meshverts", BspWriter::MESH_VERTICES}, {"faces", BspWriter::FACES}, {"lightmaps", BspWriter::LIGHTMAPS}};
     const std::string& text = At(index).text;
     auto named = names.find(text);
     if (named != names.end()) return named->second;
@@ -170,17 +170,25 @@ void ParseTexture(LevelDescription& level, const Arguments& args) {
 }
 
 void ParseVertex(LevelDescription& level, const Arguments& args) {
-  args.RequireCount({3, 5, 8, 12});
+  args.RequireCount({3, 5, 8, 12, 14});
   BspWriter::Vertex vertex;
   vertex.position = args.Floats<3>(0);
   if (args.Count() >= 5) vertex.uv = args.Floats<2>(3);
   if (args.Count() >= 8) vertex.normal = args.Floats<3>(5);
-  if (args.Count() == 12) {
+  if (args.Count() >= 12) {
     for (int i = 0; i < 4; ++i) {
       vertex.color[static_cast<size_t>(i)] = static_cast<uint8_t>(args.IntInRange(8 + i, 0, 255, "colour"));
     }
   }
+  if (args.Count() == 14) vertex.lightmap_uv = args.Floats<2>(12);
   level.writer.vertices.push_back(vertex);
+}
+
+void ParseLightmap(LevelDescription& level, const Arguments& args) {
+  args.RequireCount({3});
+  level.writer.AddLightmap(static_cast<uint8_t>(args.IntInRange(0, 0, 255, "colour")),
+                           static_cast<uint8_t>(args.IntInRange(1, 0, 255, "colour")),
+                           static_cast<uint8_t>(args.IntInRange(2, 0, 255, "colour")));
 }
 
 void ParseMeshVertices(LevelDescription& level, const Arguments& args) {
@@ -246,7 +254,7 @@ const std::map<std::string, CommandParser>& Commands() {
       {"version", ParseVersion}, {"magic", ParseMagic},       {"texture", ParseTexture},
       {"vertex", ParseVertex},   {"meshverts", ParseMeshVertices}, {"face", ParseFace},
       {"model", ParseModel},     {"raw", ParseRaw},           {"pad", ParsePad},
-      {"lump", ParseLump},       {"truncate", ParseTruncate}};
+      {"lump", ParseLump},       {"truncate", ParseTruncate}, {"lightmap", ParseLightmap}};
   return commands;
 }
 

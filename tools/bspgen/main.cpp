@@ -9,6 +9,7 @@
 #include "tools/bspgen/CollisionCourse.h"
 #include "tools/bspgen/Landscape.h"
 #include "tools/bspgen/LevelDescription.h"
+#include "tools/bspgen/TexturedLevel.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ constexpr const char* USAGE =
     "  bspgen demo OUTPUT.bsp                 write the demo level (version 47)\n"
     "  bspgen large OUTPUT.bsp                write the large benchmark level\n"
     "  bspgen course OUTPUT.bsp [SEED]        write an obstacle course for collision tests\n"
+    "  bspgen textured demo|large OUTPUT.pk3  write the demo or large level with lightmaps into an\n"
+    "                                         archive with its textures and a shader script\n"
     "  bspgen --help                          show this text\n"
     "The description format is documented in tools/bspgen/README.md.\n";
 
@@ -71,6 +74,11 @@ int SaveCourse(const std::vector<std::string>& args) {
   return Save(args[1], level.Write());
 }
 
+int SaveTextured(const std::string& which, const std::string& path) {
+  const Landscape::Settings settings = which == "large" ? Landscape::LargeSettings() : Landscape::DemoSettings();
+  return Save(path, PakWriter::Write(TexturedLevel::Entries(settings, which)));
+}
+
 int Describe(const std::string& input, const std::string& output) {
   std::ifstream in(input, std::ios::binary);
   if (!in) {
@@ -99,6 +107,9 @@ int main(int argc, char** argv) {
   if (args.size() == 2 && args[0] == "demo") return SaveGenerated(args[1], Landscape::DemoSettings());
   if (args.size() == 2 && args[0] == "large") return SaveGenerated(args[1], Landscape::LargeSettings());
   if ((args.size() == 2 || args.size() == 3) && args[0] == "course") return SaveCourse(args);
+  if (args.size() == 3 && args[0] == "textured" && (args[1] == "demo" || args[1] == "large")) {
+    return SaveTextured(args[1], args[2]);
+  }
   std::cerr << USAGE;
   return 2;
 }

@@ -559,3 +559,26 @@ TEST_F(MeshBufferTest, BuffersAreDeletedBelowTheThresholdAndWithTheSurface) {
   freed->FreeEntity();
   EXPECT_FALSE(glIsBufferARB(freed_buffer));
 }
+
+// The flags choose how a minified texture is filtered: one level bilinearly, two levels blended
+// (trilinear), or the nearest level alone bilinearly.
+TEST_F(MeshDrawTest, MipmapFlagsChooseTheMinificationFilter) {
+  const struct {
+    int flags;
+    GLint filter;
+  } cases[] = {{TTexture::COLOUR, GL_LINEAR},
+               {TTexture::MIPMAPPED, GL_LINEAR_MIPMAP_LINEAR},
+               {TTexture::MIPMAPPED | TTexture::NEAREST_MIPMAP, GL_LINEAR_MIPMAP_NEAREST},
+               {TTexture::NEAREST_MIPMAP, GL_LINEAR}};
+  for (const auto& c : cases) {
+    TMesh* cube = Cube(255, 255, 255, 1);
+    TTexture* texture = Texture(0, 0, 255, 255, 2);
+    texture->flags = c.flags;
+    EntityTexture(cube, texture, 0, 0);
+    cube->Update();
+    GLint filter = 0;
+    glBindTexture(GL_TEXTURE_2D, texture->gltex[0]);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+    EXPECT_EQ(filter, c.filter) << "flags " << c.flags;
+  }
+}

@@ -1,0 +1,257 @@
+#include "bsp/TexturedMap.h"
+
+// Finding and decoding what the textured level needs, and its report.
+
+#include <algorithm>
+#include <mutex>
+#include <span>
+
+#include "bsp/MapTables.h"
+#include "bsp/ReportFormat.h"
+#include "bsp/TBSP.h"
+#include "platform/BinaryStream.h"
+#include "platform/Console.h"
+#include "platform/GameArchives.h"
+#include "platform/ImageDecoders.h"
+#include "platform/Parallel.h"
+
+namespace {
+
+// Surface flags and content bits of the games' texture records.
+constexpr int SURF_SKY = 0x4;
+constexpr int SURF_NODRAW = 0x80;
+constexpr int CONTENTS_FOG = 0x40;
+
+constexpr int CHECKER_SIDE = 64;
+constexpr int CHECKER_CELL = 8;
+
+// The files a picture name may stand for, in the order the games try them: the name as written
+// when it has an extension of another kind, then as .tga, then as .jpg.
+std::vector<std::string> ImageFileNames(const std::string& name) {
+  const std::string stem = ShaderScripts::Key(name);
+  std::vector<std::string> names;
+  const size_t dot = name.find_last_of('.');
+  const bool other_extension = dot != std::string::npos && name.find('/', dot) == std::string::npos &&
+                               ShaderScripts::Key(name).size() == name.size();
+  if (other_extension) names.push_back(name);
+  names.push_back(stem + ".tga");
+  names.push_back(stem + ".jpg");
+  return names;
+}
+
+std::array<std::uint8_t, 3> AverageColour(const Pixmap& image) {
+  std::uint64_t sum[3] = {0, 0, 0};
+  for (int y = 0; y < image.Height(); ++y) {
+    const std::uint8_t* pixel = image.Row(y);
+    for (int x = 0; x < image.Width(); ++x, pixel += Pixmap::BYTES_PER_PIXEL) {
+      for (int c = 0; c < 3; ++c) sum[c] += pixel[c];
+    }
+  }
+  const std::uint64_t count = static_cast<std::uint64_t>(image.Width()) * static_cast<std::uint64_t>(image.Height());
+  std::array<std::uint8_t, 3> colour{};
+  for (int c = 0; c < 3; ++c) colour[static_cast<size_t>(c)] = static_cast<std::uint8_t>(count > 0 ? sum[c] / count : 0);
+  return colour;
+}
+
+void PrintReportLine(const std::string& label, int count) {
+  Console::PrintLine(PadRight(label, 14, " ") + PadLeft(GroupThousands(std::to_string(count)), 12, " "));
+}
+
+}  // namespace
+
+// Turns texture names into materials. Each material asks for a picture by the files that may
+// hold it, in order; the files are then read and decoded, each once, on every core, and each
+// picture takes the first of its files that decoded.
+class TexturedMap::Resolver {
+public:
+  Resolver(TexturedMap& map, const GameArchives& archives) : map(map), archives(archives) {}
+
+  // Every script in scripts/, in the order of their names, later ones overriding earlier ones.
+  void LoadShaders() {
+    for (const auto& name : archives.List("scripts/", ".shader")) {
+      std::string error;
+      auto bytes = archives.Read(name, MAX_SCRIPT_FILE, error);
+      if (!bytes) continue;
+      map.shaders.Add(std::string_view(reinterpret_cast<const char*>(bytes->Data()), static_cast<size_t>(bytes->Size())));
+    }
+  }
+
+  // The material of a texture record; its `image` names a picture asked for (see Decode), except
+  // for a hidden one, which asks for none.
+  Material Resolve(const std::string& name, int surface_flags, int contents) {
+    Material material;
+    const ShaderScripts::Shader* shader = map.shaders.Find(name);
+    if ((surface_flags & SURF_NODRAW) != 0 || (shader && shader->nodraw)) {
+      material.kind = Material::Kind::HIDDEN;
+      return material;
+    }
+    const bool sky = (surface_flags & SURF_SKY) != 0 || (shader && shader->sky);
+    const bool fog = (contents & CONTENTS_FOG) != 0 || (shader && shader->fog);
+    std::vector<std::string> files;
+    if (sky || fog || (shader && shader->image.empty())) {
+      // Drawn flat in the average colour of its editor image, else of its own picture, else
+      // of the fog, else grey.
+      material.kind = Material::Kind::FLAT;
+      material.translucent = fog;
+      if (shader) AddFiles(files, shader->editor_image);
+      AddFiles(files, name);
+      if (shader && shader->has_fog_colour) {
+        for (size_t c = 0; c < 3; ++c) material.flat[c] = static_cast<std::uint8_t>(shader->fog_colour[c] * 255.0f + 0.5f);
+      }
+    } else {
+      if (shader) {
+        material.alpha_test = shader->alpha_test;
+        material.two_sided = shader->two_sided;
+        material.blend = shader->blend;
+        AddFiles(files, shader->image);
+        AddFiles(files, shader->editor_image);
+      }
+      AddFiles(files, name);
+    }
+    material.image = static_cast<int>(pictures.size());
+    pictures.push_back(std::move(files));
+    return material;
+  }
+
+  // Reads and decodes the pictures asked for and points every material at its image (-1 when
+  // none of its files decoded); flat materials take their image's average colour.
+  void Decode() {
+    std::vector<int> chosen(pictures.size(), 0);  // the file of each picture being tried
+    for (;;) {
+      std::vector<std::string> wanted;
+      for (size_t p = 0; p < pictures.size(); ++p) {
+        // A picture whose file did not decode goes on to its next file.
+        const std::string* file = Candidate(p, chosen[p]);
+        while (file && Failed(*file)) file = Candidate(p, ++chosen[p]);
+        if (file && !decoded.contains(GameArchives::Lowercase(*file))) wanted.push_back(*file);
+      }
+      if (wanted.empty()) break;
+      DecodeFiles(wanted);
+    }
+    for (Material& material : map.materials) {
+      if (material.kind == Material::Kind::HIDDEN) continue;
+      const auto p = static_cast<size_t>(material.image);
+      const std::string* file = Candidate(p, chosen[p]);
+      material.image = file ? decoded.at(GameArchives::Lowercase(*file)) : -1;
+      if (material.kind == Material::Kind::FLAT && material.image >= 0) {
+        material.flat = AverageColour(*map.images[static_cast<size_t>(material.image)]);
+      }
+    }
+  }
+
+private:
+  static void AddFiles(std::vector<std::string>& files, const std::string& picture) {
+    if (picture.empty()) return;
+    for (auto& file : ImageFileNames(picture)) files.push_back(std::move(file));
+  }
+
+  // The first file of picture `p`, from its `from`-th on, that the archives hold; none when no
+  // further file is there.
+  const std::string* Candidate(size_t p, int& from) const {
+    const auto& files = pictures[p];
+    while (from < static_cast<int>(files.size()) && !archives.Has(files[static_cast<size_t>(from)])) ++from;
+    return from < static_cast<int>(files.size()) ? &files[static_cast<size_t>(from)] : nullptr;
+  }
+
+  bool Failed(const std::string& file) const {
+    auto found = decoded.find(GameArchives::Lowercase(file));
+    return found != decoded.end() && found->second < 0;
+  }
+
+  // The archives are read one entry at a time (an archive is not to be read from two threads);
+  // the decoding, most of the work, runs on every core.
+  void DecodeFiles(std::vector<std::string> files) {
+    std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
+    std::vector<std::unique_ptr<Pixmap>> results(files.size());
+    std::mutex reading;
+    ParallelFor(static_cast<int>(files.size()), [&](int i) {
+      const std::string& file = files[static_cast<size_t>(i)];
+      std::string error;
+      std::unique_ptr<ByteBlock> bytes;
+      {
+        std::lock_guard<std::mutex> lock(reading);
+        bytes = archives.Read(file, MAX_IMAGE_FILE, error);
+      }
+      if (bytes) {
+        results[static_cast<size_t>(i)] = DecodeImage(std::span(bytes->Data(), static_cast<size_t>(bytes->Size())), file,
+                                                      ImageLimits{MAX_IMAGE_SIDE}, error);
+      }
+    });
+    for (size_t i = 0; i < files.size(); ++i) {
+      int index = -1;
+      if (results[i]) {
+        index = static_cast<int>(map.images.size());
+        map.images.push_back(std::move(results[i]));
+        map.image_names.push_back(files[i]);
+      }
+      decoded.emplace(GameArchives::Lowercase(files[i]), index);
+    }
+  }
+
+  TexturedMap& map;
+  const GameArchives& archives;
+  std::vector<std::vector<std::string>> pictures;  // the files each picture may be in, in order
+  std::map<std::string, int> decoded;              // lowercase file name -> image, -1 when it did not decode
+};
+
+void TexturedMap::Prepare(const TBSP& map, const std::string& level_path, BinaryStream& level,
+                          const GameArchives& archives) {
+  Resolver resolver(*this, archives);
+  resolver.LoadShaders();
+  materials.clear();
+  for (int texture = 0; texture < map.BSP_TextureCount; ++texture) {
+    const auto i = static_cast<size_t>(texture);
+    materials.push_back(resolver.Resolve(BSP_TextureName[i], BSP_TextureFlags[i], BSP_TextureContents[i]));
+  }
+  resolver.Decode();
+  lightmaps = MapLightmaps::Read(level_path, level, map.BSP_FaceCount);
+  CountForReport(archives);
+}
+
+void TexturedMap::CountForReport(const GameArchives& archives) {
+  counts = {};
+  counts.archives = archives.ArchiveCount();
+  counts.shaders = shaders.Count();
+  counts.lightmaps = lightmaps.Count();
+  std::vector<bool> drawn(images.size(), false);
+  for (const Material& material : materials) {
+    if (material.kind == Material::Kind::FLAT) ++counts.flat;
+    if (material.kind != Material::Kind::IMAGE) continue;
+    if (material.image < 0) {
+      ++counts.missing;
+    } else {
+      drawn[static_cast<size_t>(material.image)] = true;
+    }
+  }
+  counts.images = static_cast<int>(std::count(drawn.begin(), drawn.end(), true));
+}
+
+// Follows the load's report, which ends in an empty line.
+void TexturedMap::PrintReport(int milliseconds) const {
+  Console::PrintLine("Texturing Map:");
+  PrintReportLine("Archives:", counts.archives);
+  PrintReportLine("Shaders:", counts.shaders);
+  PrintReportLine("Images:", counts.images);
+  PrintReportLine("Flat:", counts.flat);
+  PrintReportLine("Missing:", counts.missing);
+  PrintReportLine("Lightmaps:", counts.lightmaps);
+  Console::PrintLine("");
+  Console::PrintLine("Texturing done in " + std::to_string(milliseconds) + "ms");
+  Console::PrintLine("");
+}
+
+Pixmap TexturedMap::Checker() {
+  Pixmap checker(CHECKER_SIDE, CHECKER_SIDE, false);
+  for (int y = 0; y < CHECKER_SIDE; ++y) {
+    std::uint8_t* pixel = checker.Row(y);
+    for (int x = 0; x < CHECKER_SIDE; ++x, pixel += Pixmap::BYTES_PER_PIXEL) {
+      const bool magenta = ((x / CHECKER_CELL) + (y / CHECKER_CELL)) % 2 == 0;
+      pixel[0] = magenta ? 255 : 0;
+      pixel[1] = 0;
+      pixel[2] = magenta ? 255 : 0;
+      pixel[3] = 255;
+    }
+  }
+  return checker;
+}

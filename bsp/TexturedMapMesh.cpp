@@ -1,0 +1,299 @@
+#include "bsp/TexturedMap.h"
+
+// Building the textured mesh: textures and lightmaps uploaded, faces grouped into surfaces by
+// texture and lightmap, each face's vertices added once with both texture-coordinate sets.
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "bsp/MapTables.h"
+#include "bsp/TBSP.h"
+#include "engine/geometry/TBrush.h"
+#include "engine/geometry/TMesh.h"
+#include "engine/geometry/TSurface.h"
+#include "engine/geometry/TTexture.h"
+
+namespace {
+
+constexpr int POLYGON_FACE = 1;
+constexpr int MESH_FACE = 3;
+// Triangle corners are 16-bit indices.
+constexpr int SURFACE_VERTEX_LIMIT = 65536;
+// Lit only by its vertex colours (the viewer's light is off in this mode). Faces are seen from
+// their front only, as in the games, so that a sky box hides nothing from outside; shaders that
+// ask for both sides get them.
+constexpr int MESH_FX = TBrush::FX_FULL_BRIGHT | TBrush::FX_VERTEX_COLORS;
+constexpr float FOG_ALPHA = 0.5f;
+// Overbright: with a combiner that doubles, the light is doubled beforehand; without, quadrupled.
+constexpr int COMBINED_SCALE = 2;
+constexpr int PASS_SCALE = 4;
+constexpr int LIGHTMAP_UV_SET = 1;
+// Mipmaps from the nearest level, as other engines draw these levels: blending two levels costs
+// a software renderer a third of the frame.
+constexpr int TEXTURE_FLAGS = TTexture::COLOUR | TTexture::MIPMAPPED | TTexture::NEAREST_MIPMAP;
+constexpr int LIGHTMAP_FLAGS = TTexture::COLOUR | TTexture::CLAMP_U | TTexture::CLAMP_V;
+
+// What the faces of one surface share.
+struct GroupKey {
+  int texture;   // texture record
+  int lightmap;  // -1 for faces lit by their vertex colours
+  auto operator<=>(const GroupKey&) const = default;
+};
+
+struct PlannedFace {
+  int face;
+  int group;
+};
+
+struct Group {
+  GroupKey key;
+  std::vector<std::pair<int, int>> surfaces;  // planned vertices and triangles of each
+};
+
+}  // namespace
+
+class TexturedMap::MeshBuilder {
+public:
+  MeshBuilder(TexturedMap& map, bool multitexture)
+      : map(map), multitexture(multitexture), stamp(static_cast<size_t>(BSP_VertexX.size()), -1),
+        slot(stamp.size(), 0) {}
+
+  void Build(const TBSP& bsp) {
+    map.mesh = TMesh::CreateMesh(nullptr);
+    map.mesh->EntityFX(MESH_FX);
+    if (!multitexture) {
+      map.lightmap_pass = TMesh::CreateMesh(nullptr);
+      map.lightmap_pass->EntityFX(MESH_FX);
+    }
+    UploadLightmaps();
+    Plan(bsp);
+    Fill();
+    for (TMesh* mesh : {map.mesh, map.lightmap_pass}) {
+      if (mesh) mesh->PositionEntity(static_cast<float>(bsp.BSP_OffX), 0, static_cast<float>(bsp.BSP_OffZ), 0);
+    }
+  }
+
+private:
+  void UploadLightmaps() {
+    const int scale = multitexture ? COMBINED_SCALE : PASS_SCALE;
+    for (int index = 0; index < map.lightmaps.Count(); ++index) {
+      lightmap_textures.push_back(
+          NewLightmap(std::make_unique<Pixmap>(map.lightmaps.Image(index, scale)), "lightmap " + std::to_string(index)));
+    }
+  }
+
+  TTexture* NewLightmap(std::unique_ptr<Pixmap> image, const std::string& name) const {
+    TTexture* texture = TTexture::CreateTextureFromPixmap(std::move(image), name, LIGHTMAP_FLAGS);
+    if (!texture) return nullptr;
+    texture->TextureCoords(LIGHTMAP_UV_SET);
+    texture->TextureBlend(TTexture::BLEND_MODULATE);
+    return texture;
+  }
+
+  // Faces without a lightmap take a white one, so that every surface has the same two layers.
+  TTexture* WhiteLightmap() {
+    if (!white) {
+      auto image = std::make_unique<Pixmap>(1, 1, false);
+      std::fill_n(image->Row(0), Pixmap::BYTES_PER_PIXEL, std::uint8_t{255});
+      white = NewLightmap(std::move(image), "white lightmap");
+    }
+    return white;
+  }
+
+  TTexture* ImageTexture(const Material& material) {
+    int flags = TEXTURE_FLAGS;
+    if (material.alpha_test) flags |= TTexture::MASKED;
+    const auto key = std::pair(material.image, flags);
+    if (auto known = textures.find(key); known != textures.end()) return known->second;
+    std::unique_ptr<Pixmap> image;
+    std::string name = "missing texture";
+    if (material.image >= 0) {
+      // A window shares the decoded pixels, which stay with the map for its report and tests.
+      const Pixmap& decoded = map.Image(material.image);
+      image = std::make_unique<Pixmap>(decoded.Window(0, 0, decoded.Width(), decoded.Height()));
+      name = map.image_names[static_cast<size_t>(material.image)];
+    } else {
+      image = std::make_unique<Pixmap>(Checker());
+    }
+    TTexture* texture = TTexture::CreateTextureFromPixmap(std::move(image), name, flags);
+    // In the second unit the texture doubles the light it multiplies; drawn alone it multiplies
+    // the vertex colours, and the lightmap pass lays the light over.
+    if (texture) texture->TextureBlend(multitexture ? TTexture::BLEND_MODULATE_2X : TTexture::BLEND_MODULATE);
+    textures.emplace(key, texture);
+    return texture;
+  }
+
+  const Material* FaceMaterial(int face) const {
+    const int texture = BSP_FaceTexture[static_cast<size_t>(face)];
+    if (texture < 0 || texture >= static_cast<int>(map.materials.size())) return nullptr;
+    const Material& material = map.materials[static_cast<size_t>(texture)];
+    return material.kind == Material::Kind::HIDDEN ? nullptr : &material;
+  }
+
+  // Numbers the distinct vertices of a face's triangles in the order they are first used:
+  // `vertices` receives their numbers in the file, `corners` three numbers of them a triangle.
+  // False when an entry or a vertex lies outside its table or outside the face's own vertices.
+  bool FaceVertices(int face, std::vector<int>& vertices, std::vector<int>& corners) {
+    vertices.clear();
+    corners.clear();
+    const auto f = static_cast<size_t>(face);
+    const int64_t first_entry = BSP_FaceFirstMeshVertex[f];
+    const int64_t entries = BSP_FaceMeshVertexCount[f] / 3 * 3;
+    const int64_t first_vertex = BSP_FaceFirstVertex[f];
+    const int64_t vertex_count = BSP_FaceVertexCount[f];
+    if (entries <= 0) return false;
+    if (first_entry < 0 || first_entry + entries > static_cast<int64_t>(BSP_MeshVertex.size())) return false;
+    if (first_vertex < 0 || vertex_count < 0 || first_vertex + vertex_count > vertex_table) return false;
+    ++epoch;
+    for (int64_t entry = first_entry; entry < first_entry + entries; ++entry) {
+      const int64_t offset = BSP_MeshVertex[static_cast<size_t>(entry)];
+      if (offset < 0 || offset >= vertex_count) return false;
+      const auto vertex = static_cast<size_t>(first_vertex + offset);
+      if (stamp[vertex] != epoch) {
+        stamp[vertex] = epoch;
+        slot[vertex] = static_cast<int>(vertices.size());
+        vertices.push_back(static_cast<int>(vertex));
+      }
+      corners.push_back(slot[vertex]);
+    }
+    return true;
+  }
+
+  void Plan(const TBSP& bsp) {
+    vertex_table = bsp.BSP_VertexCount;
+    std::map<GroupKey, int> group_of;
+    std::vector<int> vertices, corners;
+    for (int model = 0; model < bsp.BSP_ModelCount; ++model) {
+      const int first = std::max(BSP_ModelFirstFace[static_cast<size_t>(model)], 0);
+      const int last = std::min(BSP_ModelLastFace[static_cast<size_t>(model)], bsp.BSP_FaceCount - 1);
+      for (int face = first; face <= last; ++face) {
+        const int type = BSP_FaceType[static_cast<size_t>(face)];
+        if (type != POLYGON_FACE && type != MESH_FACE) continue;
+        const Material* material = FaceMaterial(face);
+        if (!material || !FaceVertices(face, vertices, corners)) continue;
+        if (static_cast<int>(vertices.size()) > SURFACE_VERTEX_LIMIT) continue;
+        const int lightmap = material->kind == Material::Kind::FLAT ? -1 : map.lightmaps.FaceLightmap(face);
+        const GroupKey key{BSP_FaceTexture[static_cast<size_t>(face)], lightmap};
+        auto [found, added] = group_of.emplace(key, static_cast<int>(groups.size()));
+        if (added) groups.push_back({key, {{0, 0}}});
+        Group& group = groups[static_cast<size_t>(found->second)];
+        if (group.surfaces.back().first + static_cast<int>(vertices.size()) > SURFACE_VERTEX_LIMIT) {
+          group.surfaces.emplace_back(0, 0);
+        }
+        group.surfaces.back().first += static_cast<int>(vertices.size());
+        group.surfaces.back().second += static_cast<int>(corners.size() / 3);
+        faces.push_back({face, found->second});
+      }
+    }
+  }
+
+  // The brush of a group's surfaces, and of their lightmap pass where there is one.
+  TBrush SurfaceBrush(const Group& group) {
+    TBrush brush;
+    const Material& material = map.materials[static_cast<size_t>(group.key.texture)];
+    if (material.kind == Material::Kind::FLAT) {
+      if (material.translucent) brush.BrushAlpha(FOG_ALPHA);
+      return brush;
+    }
+    // The light goes first and the texture last: the last layer decides the alpha test.
+    int layer = 0;
+    if (multitexture) {
+      TTexture* light = group.key.lightmap >= 0 ? lightmap_textures[static_cast<size_t>(group.key.lightmap)] : WhiteLightmap();
+      if (light) brush.BrushTexture(light, 0, layer++);
+    }
+    if (TTexture* texture = ImageTexture(material)) brush.BrushTexture(texture, 0, layer);
+    int fx = material.two_sided ? TBrush::FX_NO_CULLING : 0;
+    switch (material.blend) {
+      case ShaderScripts::Blend::ADD: brush.BrushBlend(TBrush::BLEND_ADD); break;
+      case ShaderScripts::Blend::FILTER: brush.BrushBlend(TBrush::BLEND_MULTIPLY); break;
+      case ShaderScripts::Blend::ALPHA:
+        brush.BrushBlend(TBrush::BLEND_ALPHA);
+        fx |= TBrush::FX_FORCE_ALPHA;
+        break;
+      case ShaderScripts::Blend::OPAQUE: break;
+    }
+    brush.BrushFX(fx);
+    return brush;
+  }
+
+  void Fill() {
+    // Surfaces are made group by group, so each group's surfaces lie together in the list.
+    struct Target {
+      std::vector<TSurface*> surfaces;
+      std::vector<TSurface*> passes;
+      size_t current = 0;
+    };
+    std::vector<Target> targets(groups.size());
+    for (size_t g = 0; g < groups.size(); ++g) {
+      const TBrush brush = SurfaceBrush(groups[g]);
+      const bool pass = map.lightmap_pass && groups[g].key.lightmap >= 0;
+      TBrush pass_brush;
+      if (pass) {
+        if (TTexture* light = lightmap_textures[static_cast<size_t>(groups[g].key.lightmap)]) pass_brush.BrushTexture(light, 0, 0);
+        pass_brush.BrushBlend(TBrush::BLEND_MULTIPLY);
+      }
+      for (const auto& [vertices, triangles] : groups[g].surfaces) {
+        TSurface* surface = map.mesh->CreateSurface(&brush);
+        surface->ReserveSurface(vertices, triangles);
+        targets[g].surfaces.push_back(surface);
+        if (!pass) continue;
+        TSurface* twin = map.lightmap_pass->CreateSurface(&pass_brush);
+        twin->ReserveSurface(vertices, triangles);
+        targets[g].passes.push_back(twin);
+      }
+    }
+    std::vector<int> vertices, corners;
+    for (const PlannedFace& planned : faces) {
+      FaceVertices(planned.face, vertices, corners);
+      Target& target = targets[static_cast<size_t>(planned.group)];
+      const Group& group = groups[static_cast<size_t>(planned.group)];
+      if (target.surfaces[target.current]->no_verts + static_cast<int>(vertices.size()) > group.surfaces[target.current].first) {
+        ++target.current;
+      }
+      AddFace(*target.surfaces[target.current], group, vertices, corners, false);
+      if (!target.passes.empty()) AddFace(*target.passes[target.current], group, vertices, corners, true);
+    }
+  }
+
+  void AddFace(TSurface& surface, const Group& group, const std::vector<int>& vertices,
+               const std::vector<int>& corners, bool pass) const {
+    const Material& material = map.materials[static_cast<size_t>(group.key.texture)];
+    const int base = surface.no_verts;
+    for (int vertex : vertices) {
+      const auto i = static_cast<size_t>(vertex);
+      // Engine axes are y-up: (file x, file z, file y).
+      const int added = surface.AddVertex(BSP_VertexX[i], BSP_VertexZ[i], BSP_VertexY[i], BSP_VertexU[i], BSP_VertexV[i], 0);
+      surface.VertexTexCoords(added, BSP_VertexLightU[i], BSP_VertexLightV[i], 0, LIGHTMAP_UV_SET);
+      surface.VertexNormal(added, BSP_VertexNX[i], BSP_VertexNZ[i], BSP_VertexNY[i]);
+      if (pass) continue;  // the pass keeps white: the lightmap alone multiplies
+      if (material.kind == Material::Kind::FLAT) {
+        surface.VertexColor(added, material.flat[0], material.flat[1], material.flat[2], material.translucent ? FOG_ALPHA : 1.0f);
+      } else if (group.key.lightmap < 0) {
+        std::uint8_t rgb[3] = {static_cast<std::uint8_t>(BSP_VertexRed[i]), static_cast<std::uint8_t>(BSP_VertexGreen[i]),
+                               static_cast<std::uint8_t>(BSP_VertexBlue[i])};
+        MapLightmaps::Brighten(rgb, multitexture ? COMBINED_SCALE : PASS_SCALE);
+        surface.VertexColor(added, rgb[0], rgb[1], rgb[2], 1.0f);
+      }
+    }
+    for (size_t c = 0; c < corners.size(); c += 3) {
+      surface.AddTriangle(base + corners[c], base + corners[c + 1], base + corners[c + 2]);
+    }
+  }
+
+  TexturedMap& map;
+  bool multitexture;
+  std::vector<int> stamp;  // per file vertex: the last face that numbered it
+  std::vector<int> slot;   // and the number it got there
+  int epoch = 0;
+  int64_t vertex_table = 0;  // vertices the level holds
+  std::vector<Group> groups;
+  std::vector<PlannedFace> faces;
+  std::vector<TTexture*> lightmap_textures;
+  std::map<std::pair<int, int>, TTexture*> textures;
+  TTexture* white = nullptr;
+};
+
+void TexturedMap::Build(const TBSP& map, bool multitexture) {
+  MeshBuilder(*this, multitexture).Build(map);
+}

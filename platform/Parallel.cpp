@@ -1,0 +1,18 @@
+#include "platform/Parallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+void ParallelFor(int count, const std::function<void(int)>& job) {
+  std::atomic<int> next{0};
+  auto work = [&] {
+    for (int i = next++; i < count; i = next++) job(i);
+  };
+  const int helpers = std::min(static_cast<int>(std::thread::hardware_concurrency()), count) - 1;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < helpers; ++t) threads.emplace_back(work);
+  work();
+  for (auto& thread : threads) thread.join();
+}

@@ -1,0 +1,303 @@
+#include "bsp/TexturedMap.h"
+
+#include <gtest/gtest.h>
+
+#include "bsp/MapMeshes.h"
+#include "bsp/MapTables.h"
+#include "engine/api/tarvik.h"
+#include "platform/BinaryStream.h"
+#include "platform/GameArchives.h"
+#include "tests/support/MapRun.h"
+#include "tests/support/RenderTest.h"
+#include "tools/bspgen/PakWriter.h"
+#include "tools/bspgen/TexturedLevel.h"
+
+namespace {
+
+using Colour = std::array<int, 3>;
+constexpr int SIDE = 4;
+
+std::vector<uint8_t> Filled(Colour colour) {
+  std::vector<uint8_t> rgba;
+  for (int i = 0; i < SIDE * SIDE; ++i) rgba.insert(rgba.end(), {uint8_t(colour[0]), uint8_t(colour[1]), uint8_t(colour[2]), 255});
+  return rgba;
+}
+
+PakWriter::Entry Tga(const std::string& name, Colour colour) {
+  return {name, TexturedLevel::EncodeTga(SIDE, SIDE, Filled(colour), true), true};
+}
+
+PakWriter::Entry Jpeg(const std::string& name, Colour colour) {
+  return {name, TexturedLevel::EncodeJpeg(SIDE, SIDE, Filled(colour), 100), false};
+}
+
+PakWriter::Entry Script(const std::string& text) { return {"scripts/test.shader", {text.begin(), text.end()}, true}; }
+
+// A level with its textures, lightmaps and faces, loaded as the viewer loads one, with the game
+// archives it is textured from.
+struct TexturedLevelRun {
+  BspWriter writer;
+  GameArchives archives;
+  MapRun run;
+  std::unique_ptr<BinaryStream> level;
+  TexturedMap textured;
+
+  void AddArchive(const std::vector<PakWriter::Entry>& entries) {
+    std::string error;
+    auto archive = ZipArchive::OpenBytes([&] {
+      auto bytes = PakWriter::Write(entries);
+      return ByteBlock::CopyOf(bytes.data(), bytes.size());
+    }(), error);
+    ASSERT_TRUE(archive) << error;
+    archives.Add(std::move(archive), "pak" + std::to_string(archives.ArchiveCount()) + ".pk3");
+  }
+
+  // A square of side 128 around the origin at height 0 facing up, with its own vertices.
+  void AddSquare(int texture, int lightmap, std::array<uint8_t, 4> colour = {255, 255, 255, 255}) {
+    BspWriter::Face face;
+    face.type = 1;
+    face.texture = texture;
+    face.lightmap = lightmap;
+    face.first_vertex = static_cast<int32_t>(writer.vertices.size());
+    face.vertex_count = 4;
+    face.first_mesh_vertex = static_cast<int32_t>(writer.mesh_vertices.size());
+    face.mesh_vertex_count = 6;
+    const float corners[4][2] = {{-64, -64}, {64, -64}, {64, 64}, {-64, 64}};
+    for (const auto& corner : corners) {
+      BspWriter::Vertex vertex;
+      vertex.position = {corner[0], corner[1], 0};
+      vertex.uv = {corner[0] / 128, corner[1] / 128};
+      vertex.lightmap_uv = {(corner[0] + 64) / 128, (corner[1] + 64) / 128};
+      vertex.color = colour;
+      writer.vertices.push_back(vertex);
+    }
+    // Clockwise seen from above, as the games wind a face that looks up.
+    writer.mesh_vertices.insert(writer.mesh_vertices.end(), {0, 2, 1, 0, 3, 2});
+    writer.faces.push_back(face);
+  }
+
+  void Prepare() {
+    writer.models = {{}};
+    writer.models[0].face_count = static_cast<int32_t>(writer.faces.size());
+    const auto bytes = writer.Write();
+    run = MapRun::Load(bytes);
+    ASSERT_EQ(run.error, "");
+    level = std::make_unique<BinaryStream>(ByteBlock::CopyOf(bytes.data(), bytes.size()));
+    textured.Prepare(*run.map, "level.bsp", *level, archives);
+  }
+
+  Colour ImageColour(int texture) const {
+    const auto& material = textured.Materials()[static_cast<size_t>(texture)];
+    if (material.image < 0) return {-1, -1, -1};
+    const uint8_t* pixel = textured.Image(material.image).Row(1) + 4;
+    return {pixel[0], pixel[1], pixel[2]};
+  }
+};
+
+bool Near(Colour a, Colour b, int tolerance) {
+  for (size_t c = 0; c < 3; ++c) {
+    if (std::abs(a[c] - b[c]) > tolerance) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// A name goes through its shader's first image stage, then the shader's editor image, then the
+// name as a .tga and as a .jpg file; names are compared without regard to case, and a later
+// archive's file replaces an earlier one's.
+TEST(TexturedMap, ResolvesTextureNamesInTheGamesOrder) {
+  TexturedLevelRun level;
+  level.writer.textures = {
+      {"textures/a/shaded"}, {"textures/a/editor"}, {"textures/a/plain"},  {"textures/a/jpegonly"},
+      {"textures/a/missing"}, {"textures/a/night", 4, 0}, {"textures/a/murk"}, {"textures/a/clip", 0x80, 0},
+      {"Textures/A/Overridden"}, {"textures/a/stageless"}};
+  level.AddArchive({
+      Script("textures/a/shaded { qer_editorimage textures/a/shaded_editor.tga { map $lightmap } { map textures/a/stage.tga } }\n"
+             "textures/a/editor { qer_editorimage textures/a/editor_image.jpg { map textures/a/gone.tga } }\n"
+             "textures/a/murk { fogparms ( 0.5 0.25 0 ) 256 }\n"
+             "textures/a/stageless { qer_editorimage textures/a/stageless_editor.tga { map $whiteimage } }\n"),
+      Tga("textures/a/stage.tga", {10, 20, 30}),
+      Tga("textures/a/shaded_editor.tga", {1, 1, 1}),
+      Tga("textures/a/shaded.tga", {2, 2, 2}),
+      Jpeg("textures/a/editor_image.jpg", {200, 40, 40}),
+      Tga("textures/a/editor.tga", {3, 3, 3}),
+      Tga("textures/a/plain.tga", {40, 50, 60}),
+      Jpeg("textures/a/plain.jpg", {4, 4, 4}),
+      Jpeg("textures/a/jpegonly.jpg", {40, 200, 40}),
+      Jpeg("textures/a/night_editor.jpg", {90, 90, 90}),
+      Tga("textures/a/night.tga", {20, 40, 60}),
+      Tga("textures/a/overridden.tga", {5, 5, 5}),
+      Tga("textures/a/stageless_editor.tga", {70, 80, 90}),
+  });
+  level.AddArchive({Tga("TEXTURES/A/OVERRIDDEN.TGA", {250, 0, 250})});
+  level.Prepare();
+
+  EXPECT_EQ(level.ImageColour(0), (Colour{10, 20, 30}));
+  EXPECT_TRUE(Near(level.ImageColour(1), {200, 40, 40}, 6));
+  EXPECT_EQ(level.ImageColour(2), (Colour{40, 50, 60}));
+  EXPECT_TRUE(Near(level.ImageColour(3), {40, 200, 40}, 6));
+  EXPECT_EQ(level.ImageColour(4), (Colour{-1, -1, -1}));
+  EXPECT_EQ(level.ImageColour(8), (Colour{250, 0, 250}));
+
+  const auto& materials = level.textured.Materials();
+  using Kind = TexturedMap::Material::Kind;
+  // A sky without a shader of its own is drawn in its picture's average colour.
+  EXPECT_EQ(materials[5].kind, Kind::FLAT);
+  EXPECT_EQ(materials[5].flat, (std::array<uint8_t, 3>{20, 40, 60}));
+  EXPECT_EQ(materials[6].kind, Kind::FLAT);
+  EXPECT_TRUE(materials[6].translucent);
+  EXPECT_EQ(materials[6].flat, (std::array<uint8_t, 3>{128, 64, 0}));
+  EXPECT_EQ(materials[7].kind, Kind::HIDDEN);
+  EXPECT_EQ(materials[9].kind, Kind::FLAT);
+  EXPECT_EQ(materials[9].flat, (std::array<uint8_t, 3>{70, 80, 90}));
+
+  const TexturedMap::Counts& counts = level.textured.Report();
+  EXPECT_EQ(counts.archives, 2);
+  EXPECT_EQ(counts.shaders, 4);
+  EXPECT_EQ(counts.images, 5);
+  EXPECT_EQ(counts.missing, 1);
+  EXPECT_EQ(counts.flat, 3);
+}
+
+TEST(TexturedMap, ReadsTheLightmapsAndEachFacesLightmap) {
+  TexturedLevelRun level;
+  level.writer.textures = {{"textures/a/floor"}};
+  level.writer.AddLightmap(100, 50, 25);
+  level.writer.AddLightmap(200, 100, 50);
+  for (int lightmap : {-1, 0, 1, 2, -7}) level.AddSquare(0, lightmap);
+  level.Prepare();
+  EXPECT_EQ(level.textured.Report().lightmaps, 2);
+  // The face table keeps 0 for "none"; the lightmaps tell them apart, and a number past the
+  // lump names none.
+  EXPECT_EQ(BSP_FaceLightmap[0], 0);
+  const MapLightmaps lightmaps = MapLightmaps::Read("level.bsp", *level.level, level.run.map->BSP_FaceCount);
+  EXPECT_EQ(lightmaps.Count(), 2);
+  for (int face = 0; face < 6; ++face) EXPECT_EQ(lightmaps.FaceLightmap(face), (std::vector<int>{-1, 0, 1, -1, -1, -1}[face])) << face;
+  const Pixmap second = lightmaps.Image(1, 1);
+  EXPECT_EQ(std::vector<int>(second.Row(5), second.Row(5) + 4), (std::vector<int>{200, 100, 50, 255}));
+
+  // Doubling keeps the hue: a channel that would pass 255 scales the whole colour down.
+  std::uint8_t dim[3] = {100, 50, 25}, bright[3] = {200, 100, 50};
+  MapLightmaps::Brighten(dim, 2);
+  MapLightmaps::Brighten(bright, 2);
+  EXPECT_EQ(std::vector<int>(dim, dim + 3), (std::vector<int>{200, 100, 50}));
+  EXPECT_EQ(std::vector<int>(bright, bright + 3), (std::vector<int>{255, 127, 63}));
+}
+
+class TexturedMapDrawing : public RenderTest {
+protected:
+  // Levels loaded by earlier tests leave their map meshes in the world.
+  void SetUp() override {
+    ReleaseMapMeshes();
+    RenderTest::SetUp();
+  }
+  void TearDown() override {
+    RenderTest::TearDown();
+    // Freed with every other entity; the next load must not free them again.
+    bright_mesh = color_mesh = nullptr;
+  }
+  static void ReleaseMapMeshes() {
+    for (TMesh** mesh : {&bright_mesh, &color_mesh}) {
+      if (*mesh) FreeEntity(*mesh);
+      *mesh = nullptr;
+    }
+  }
+
+  // The colour at the middle of the window, the square seen from `height` above (at 40 it fills
+  // the window; at 100 the middle half of the window).
+  static Rgba DrawFromAbove(TexturedMap& textured, const TBSP& map, bool multitexture, float height = 40) {
+    textured.Build(map, multitexture);
+    HideEntity(bright_mesh);
+    HideEntity(color_mesh);
+    TCamera* camera = CreateCamera(nullptr);
+    PositionEntity(camera, 0, height, 0, 0);
+    RotateEntity(camera, 90, 0, 0, 0);
+    CameraRange(camera, 1, 1000);
+    AmbientLight(255, 255, 255);
+    RenderWorld();
+    return ReadPixel(SIZE / 2, SIZE / 2);
+  }
+};
+
+// Texture x lightmap x 4, whether the second unit combines them or a second pass multiplies
+// them; vertex colours light a face without a lightmap the same way.
+TEST_F(TexturedMapDrawing, TheLightmapModulatesTheTexture) {
+  const struct {
+    const char* name;
+    int lightmap;
+    std::array<uint8_t, 4> vertex_colour;
+    Rgba expected;
+  } cases[] = {
+      // 200 x 16/255 x 4 = 50.2, 100 x 32/255 x 4 = 50.2, 60 x 48/255 x 4 = 45.2
+      {"lightmap", 0, {255, 255, 255, 255}, {50, 50, 45, 255}},
+      {"vertex colours", -1, {16, 32, 48, 255}, {50, 50, 45, 255}},
+  };
+  for (bool multitexture : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (multitexture ? ", two units" : ", two passes"));
+      TexturedLevelRun level;
+      level.writer.textures = {{"textures/a/floor"}};
+      level.writer.AddLightmap(16, 32, 48);
+      level.AddSquare(0, c.lightmap, c.vertex_colour);
+      level.AddArchive({Tga("textures/a/floor.tga", {200, 100, 60})});
+      level.Prepare();
+      const Rgba pixel = DrawFromAbove(level.textured, *level.run.map, multitexture);
+      EXPECT_PRED3(NearColour, pixel, c.expected, 3);
+      TearDown();
+    }
+  }
+}
+
+// A missing texture shows the checker, lit like any other.
+TEST_F(TexturedMapDrawing, AMissingTextureShowsTheChecker) {
+  TexturedLevelRun level;
+  level.writer.textures = {{"textures/a/nowhere"}};
+  level.writer.AddLightmap(64, 64, 64);
+  level.AddSquare(0, 0);
+  level.Prepare();
+  EXPECT_EQ(level.textured.Report().missing, 1);
+  DrawFromAbove(level.textured, *level.run.map, true, 100);
+  // Magenta and black cells across the middle row, lit at full strength (64 x 2 x 2 / 255). Here
+  // llvmpipe draws a magnified texture with less contrast than its texels have, the less the
+  // nearer (the viewer's textures, seen from farther, keep theirs), so the cells are told apart
+  // by their hue and by a clear difference in brightness.
+  int darkest = 255, brightest = 0;
+  for (int x = SIZE / 4 + 4; x < SIZE * 3 / 4 - 4; x += 2) {
+    const Rgba pixel = ReadPixel(x, SIZE / 2);
+    EXPECT_EQ(pixel.green, 0);
+    EXPECT_NEAR(pixel.red, pixel.blue, 1);
+    darkest = std::min(darkest, pixel.red);
+    brightest = std::max(brightest, pixel.red);
+  }
+  EXPECT_GT(brightest - darkest, 60);
+}
+
+// A shader's alphaFunc cuts its texture out where the texture's alpha is below a half, whether
+// the lightmap shares the draw or not.
+TEST_F(TexturedMapDrawing, AlphaTestedShadersCutOut) {
+  std::vector<uint8_t> half = Filled({200, 200, 200});
+  for (size_t texel = 0; texel < half.size() / 4; ++texel) {
+    if (texel % SIDE < SIDE / 2) half[texel * 4 + 3] = 0;  // the left half clear
+  }
+  for (bool multitexture : {true, false}) {
+    SCOPED_TRACE(multitexture ? "two units" : "two passes");
+    TexturedLevelRun level;
+    level.writer.textures = {{"textures/a/grate"}};
+    level.writer.AddLightmap(32, 32, 32);
+    level.AddSquare(0, 0);
+    level.AddArchive({Script("textures/a/grate { { map textures/a/grate.tga alphaFunc GE128 } { map $lightmap blendFunc filter } }"),
+                      {"textures/a/grate.tga", TexturedLevel::EncodeTga(SIDE, SIDE, half, false), true}});
+    level.Prepare();
+    ASSERT_TRUE(level.textured.Materials()[0].alpha_test);
+    DrawFromAbove(level.textured, *level.run.map, multitexture, 100);
+    // The square spans the middle half of the window, its texture once across it: one of its
+    // halves shows the background, the other the lit texture (200 x 32 x 4 / 255).
+    const Rgba left = ReadPixel(SIZE * 3 / 8, SIZE / 2), right = ReadPixel(SIZE * 5 / 8, SIZE / 2);
+    const Rgba clear{0, 0, 0, 255}, lit{100, 100, 100, 255};
+    EXPECT_TRUE((NearColour(left, clear, 3) && NearColour(right, lit, 6)) ||
+                (NearColour(left, lit, 6) && NearColour(right, clear, 3)))
+        << left.red << " " << right.red;
+    TearDown();
+  }
+}

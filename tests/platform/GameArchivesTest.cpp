@@ -1,0 +1,75 @@
+#include "platform/GameArchives.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TempDir.h"
+#include "tests/support/ZipFiles.h"
+
+namespace {
+
+std::vector<uint8_t> Text(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::string Read(const GameArchives& archives, const std::string& name) {
+  std::string error;
+  auto bytes = archives.Read(name, 1 << 20, error);
+  if (!bytes) return "error: " + error;
+  return std::string(bytes->Data(), bytes->Data() + bytes->Size());
+}
+
+}  // namespace
+
+// The games read pak0 before pak1 and so on, whatever the letter case, and a later archive's
+// entry replaces an earlier one's of the same name in any case; other entries stay visible.
+TEST(GameArchives, LaterArchivesOverrideEarlierOnesWithoutRegardToCase) {
+  TempDir game;
+  game.Write("pak1.pk3", ZipFiles::Write({{"Textures/Base/Wall.TGA", Text("from pak1")}, {"scripts/b.shader", Text("b")}}));
+  game.Write("PAK0.PK3", ZipFiles::Write({{"textures/base/wall.tga", Text("from pak0")},
+                                          {"textures/base/floor.jpg", Text("floor")},
+                                          {"scripts/a.shader", Text("a")},
+                                          {"scripts/nested/c.shader", Text("c")}}));
+  game.Write("zz.pk3", ZipFiles::Write({{"scripts/A.SHADER", Text("a again")}}));
+  game.Write("notes.txt", Text("not an archive"));
+  std::vector<std::string> problems;
+  auto archives = GameArchives::OpenFolder(game.Path().string(), problems);
+  EXPECT_TRUE(problems.empty());
+  ASSERT_EQ(archives->ArchiveCount(), 3);
+  EXPECT_TRUE(archives->ArchivePaths()[0].ends_with("PAK0.PK3"));
+  EXPECT_TRUE(archives->ArchivePaths()[2].ends_with("zz.pk3"));
+
+  EXPECT_EQ(Read(*archives, "textures/base/wall.tga"), "from pak1");
+  EXPECT_EQ(Read(*archives, "TEXTURES/BASE/FLOOR.JPG"), "floor");
+  EXPECT_TRUE(archives->Has("Textures/base/FLOOR.jpg"));
+  EXPECT_FALSE(archives->Has("textures/base/ceiling.tga"));
+  EXPECT_EQ(Read(*archives, "textures/base/ceiling.tga"), "error: no entry textures/base/ceiling.tga in the game's archives");
+  // Scripts directly in scripts/, each name once as the winning archive spells it, in name order.
+  EXPECT_EQ(archives->List("scripts/", ".shader"), (std::vector<std::string>{"scripts/A.SHADER", "scripts/b.shader"}));
+  EXPECT_EQ(Read(*archives, "scripts/a.shader"), "a again");
+}
+
+TEST(GameArchives, ArchivesThatCannotBeOpenedAreNamedAndLeftOut) {
+  TempDir game;
+  game.Write("pak0.pk3", ZipFiles::Write({{"textures/a.tga", Text("a")}}));
+  game.Write("pak1.pk3", Text("this is no zip archive"));
+  std::vector<std::string> problems;
+  auto archives = GameArchives::OpenFolder(game.Path().string(), problems);
+  EXPECT_EQ(archives->ArchiveCount(), 1);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_TRUE(problems[0].find("pak1.pk3: not a zip archive") != std::string::npos) << problems[0];
+
+  problems.clear();
+  auto none = GameArchives::OpenFolder((game.Path() / "missing").string(), problems);
+  EXPECT_EQ(none->ArchiveCount(), 0);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_TRUE(problems[0].ends_with("missing: folder not found")) << problems[0];
+}
+
+// An entry that fails its own checks says which archive it is in.
+TEST(GameArchives, ReadErrorsNameTheArchive) {
+  TempDir game;
+  const std::string path = game.Write("pak0.pk3", ZipFiles::Write({{"textures/big.tga", std::vector<uint8_t>(5000, 7)}}));
+  std::vector<std::string> problems;
+  auto archives = GameArchives::OpenFolder(game.Path().string(), problems);
+  std::string error;
+  EXPECT_FALSE(archives->Read("textures/big.tga", 4999, error));
+  EXPECT_EQ(error, path + ": entry textures/big.tga is 5000 bytes, more than the limit of 4999");
+}
