@@ -91,16 +91,6 @@ private:
     return texture;
   }
 
-  // Faces without a lightmap take a white one, so that every surface has the same two layers.
-  TTexture* WhiteLightmap() {
-    if (!white) {
-      auto image = std::make_unique<Pixmap>(1, 1, false);
-      std::fill_n(image->Row(0), Pixmap::BYTES_PER_PIXEL, std::uint8_t{255});
-      white = NewLightmap(std::move(image), "white lightmap");
-    }
-    return white;
-  }
-
   TTexture* ImageTexture(const Material& material) {
     int flags = TEXTURE_FLAGS;
     if (material.alpha_test) flags |= TTexture::MASKED;
@@ -196,11 +186,11 @@ private:
       if (material.translucent) brush.BrushAlpha(FOG_ALPHA);
       return brush;
     }
-    // The light goes first and the texture last: the last layer decides the alpha test.
+    // The lightmap goes first and the texture last: the last layer decides the alpha test. A
+    // face without a lightmap has the texture alone, doubling its vertex colours.
     int layer = 0;
-    if (multitexture) {
-      TTexture* light = group.key.lightmap >= 0 ? lightmap_textures[static_cast<size_t>(group.key.lightmap)] : WhiteLightmap();
-      if (light) brush.BrushTexture(light, 0, layer++);
+    if (multitexture && group.key.lightmap >= 0) {
+      if (TTexture* light = lightmap_textures[static_cast<size_t>(group.key.lightmap)]) brush.BrushTexture(light, 0, layer++);
     }
     if (TTexture* texture = ImageTexture(material)) brush.BrushTexture(texture, 0, layer);
     int fx = material.two_sided ? TBrush::FX_NO_CULLING : 0;
@@ -291,7 +281,6 @@ private:
   std::vector<PlannedFace> faces;
   std::vector<TTexture*> lightmap_textures;
   std::map<std::pair<int, int>, TTexture*> textures;
-  TTexture* white = nullptr;
 };
 
 void TexturedMap::Build(const TBSP& map, bool multitexture) {
