@@ -286,7 +286,7 @@ TEST_F(TexturedMapDrawing, AlphaTestedShadersCutOut) {
     level.writer.textures = {{"textures/a/grate"}};
     level.writer.AddLightmap(32, 32, 32);
     level.AddSquare(0, 0);
-    level.AddArchive({Script("textures/a/grate { { map textures/a/grate.tga alphaFunc GE128 } { map $lightmap blendFunc filter } }"),
+    level.AddArchive({Script("textures/a/grate\n{\n{\nmap textures/a/grate.tga\nalphaFunc GE128\n}\n{\nmap $lightmap\nblendFunc filter\n}\n}\n"),
                       {"textures/a/grate.tga", TexturedLevel::EncodeTga(SIDE, SIDE, half, false), true}});
     level.Prepare();
     ASSERT_TRUE(level.textured.Materials()[0].alpha_test);
