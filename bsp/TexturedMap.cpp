@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <set>
+#include <tuple>
 #include <span>
 
 #include "bsp/MapTables.h"
@@ -109,7 +111,7 @@ public:
       AddFiles(files, name);
     }
     material.image = static_cast<int>(pictures.size());
-    pictures.push_back(std::move(files));
+    pictures.push_back({std::move(files), material.kind == Material::Kind::IMAGE});
     return material;
   }
 
@@ -118,21 +120,21 @@ public:
   void Decode() {
     std::vector<int> chosen(pictures.size(), 0);  // the file of each picture being tried
     for (;;) {
-      std::vector<std::string> wanted;
+      std::set<Request> wanted;
       for (size_t p = 0; p < pictures.size(); ++p) {
         // A picture whose file did not decode goes on to its next file.
         const std::string* file = Candidate(p, chosen[p]);
-        while (file && Failed(*file)) file = Candidate(p, ++chosen[p]);
-        if (file && !decoded.contains(GameArchives::Lowercase(*file))) wanted.push_back(*file);
+        while (file && Failed(Of(p, *file))) file = Candidate(p, ++chosen[p]);
+        if (file && !decoded.contains(Of(p, *file))) wanted.insert(Of(p, *file));
       }
       if (wanted.empty()) break;
-      DecodeFiles(wanted);
+      DecodeFiles({wanted.begin(), wanted.end()});
     }
     for (Material& material : map.materials) {
       if (material.kind == Material::Kind::HIDDEN) continue;
       const auto p = static_cast<size_t>(material.image);
       const std::string* file = Candidate(p, chosen[p]);
-      material.image = file ? decoded.at(GameArchives::Lowercase(*file)) : -1;
+      material.image = file ? decoded.at(Of(p, *file)) : -1;
       if (material.kind == Material::Kind::FLAT && material.image >= 0) {
         material.flat = AverageColour(*map.images[static_cast<size_t>(material.image)]);
       }
@@ -145,28 +147,43 @@ private:
     for (auto& file : ImageFileNames(picture)) files.push_back(std::move(file));
   }
 
+  // A file to decode: the name as the archive will be asked for it, and whether it is decoded
+  // whole (to be drawn) or reduced (for its average colour alone, which a JPEG file gives
+  // several times faster from an eighth of its sides).
+  struct Request {
+    std::string key;  // lower case
+    std::string file;
+    bool whole;
+    auto operator<=>(const Request& other) const { return std::tie(key, whole) <=> std::tie(other.key, other.whole); }
+    bool operator==(const Request& other) const { return key == other.key && whole == other.whole; }
+  };
+  static constexpr int AVERAGE_REDUCTION = 8;
+
+  Request Of(size_t p, const std::string& file) const {
+    return {GameArchives::Lowercase(file), file, pictures[p].whole};
+  }
+
   // The first file of picture `p`, from its `from`-th on, that the archives hold; none when no
   // further file is there.
   const std::string* Candidate(size_t p, int& from) const {
-    const auto& files = pictures[p];
+    const auto& files = pictures[p].files;
     while (from < static_cast<int>(files.size()) && !archives.Has(files[static_cast<size_t>(from)])) ++from;
     return from < static_cast<int>(files.size()) ? &files[static_cast<size_t>(from)] : nullptr;
   }
 
-  bool Failed(const std::string& file) const {
-    auto found = decoded.find(GameArchives::Lowercase(file));
+  bool Failed(const Request& request) const {
+    auto found = decoded.find(request);
     return found != decoded.end() && found->second < 0;
   }
 
   // The archives are read one entry at a time (an archive is not to be read from two threads);
   // the decoding, most of the work, runs on every core.
-  void DecodeFiles(std::vector<std::string> files) {
-    std::sort(files.begin(), files.end());
-    files.erase(std::unique(files.begin(), files.end()), files.end());
+  void DecodeFiles(const std::vector<Request>& files) {
     std::vector<std::unique_ptr<Pixmap>> results(files.size());
     std::mutex reading;
     ParallelFor(static_cast<int>(files.size()), [&](int i) {
-      const std::string& file = files[static_cast<size_t>(i)];
+      const Request& request = files[static_cast<size_t>(i)];
+      const std::string& file = request.file;
       std::string error;
       std::unique_ptr<ByteBlock> bytes;
       {
@@ -175,7 +192,8 @@ private:
       }
       if (bytes) {
         results[static_cast<size_t>(i)] = DecodeImage(std::span(bytes->Data(), static_cast<size_t>(bytes->Size())), file,
-                                                      ImageLimits{MAX_IMAGE_SIDE}, error);
+                                                      ImageLimits{MAX_IMAGE_SIDE}, error,
+                                                      request.whole ? 1 : AVERAGE_REDUCTION);
       }
     });
     for (size_t i = 0; i < files.size(); ++i) {
@@ -183,16 +201,20 @@ private:
       if (results[i]) {
         index = static_cast<int>(map.images.size());
         map.images.push_back(std::move(results[i]));
-        map.image_names.push_back(files[i]);
+        map.image_names.push_back(files[i].file);
       }
-      decoded.emplace(GameArchives::Lowercase(files[i]), index);
+      decoded.emplace(files[i], index);
     }
   }
 
   TexturedMap& map;
   const GameArchives& archives;
-  std::vector<std::vector<std::string>> pictures;  // the files each picture may be in, in order
-  std::map<std::string, int> decoded;              // lowercase file name -> image, -1 when it did not decode
+  struct Picture {
+    std::vector<std::string> files;  // the files it may be in, in order
+    bool whole;                      // drawn, rather than averaged
+  };
+  std::vector<Picture> pictures;
+  std::map<Request, int> decoded;  // image of each file decoded, -1 when it did not decode
 };
 
 void TexturedMap::Prepare(const TBSP& map, const std::string& level_path, BinaryStream& level,

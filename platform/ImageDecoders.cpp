@@ -54,12 +54,12 @@ bool NamesTga(const std::string& name) {
 }  // namespace
 
 std::unique_ptr<Pixmap> DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name,
-                                    const ImageLimits& limits, std::string& error) {
+                                    const ImageLimits& limits, std::string& error, int reduction) {
   switch (DetectImageFormat(bytes)) {
     case ImageFormat::PNG:
       return DecodePng(bytes, limits, error);
     case ImageFormat::JPEG:
-      return DecodeJpeg(bytes, limits, error);
+      return DecodeJpeg(bytes, limits, error, reduction);
     case ImageFormat::BMP:
       return DecodeBmp(bytes, limits, error);
     case ImageFormat::UNKNOWN:

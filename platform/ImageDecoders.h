@@ -24,8 +24,10 @@ ImageFormat DetectImageFormat(std::span<const std::uint8_t> bytes);
 
 std::unique_ptr<Pixmap> DecodePng(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
                                   std::string& error);
+// `reduction` 1, 2, 4 or 8 decodes at that fraction of the sides, libjpeg scaling as it decodes
+// (several times faster: for a picture's average colour, say).
 std::unique_ptr<Pixmap> DecodeJpeg(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
-                                   std::string& error);
+                                   std::string& error, int reduction = 1);
 std::unique_ptr<Pixmap> DecodeBmp(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
                                   std::string& error);
 // TGA files have no signature: a file is taken for one by its name.
@@ -33,6 +35,7 @@ std::unique_ptr<Pixmap> DecodeTga(std::span<const std::uint8_t> bytes, const Ima
                                   std::string& error);
 
 // Decodes a PNG, JPEG or BMP image told apart by its first bytes, or a TGA image when `name`
-// ends in ".tga" (in any letter case) and the bytes are none of the others.
+// ends in ".tga" (in any letter case) and the bytes are none of the others. A JPEG image is
+// decoded at 1 / `reduction` of its sides (see DecodeJpeg); the others whole.
 std::unique_ptr<Pixmap> DecodeImage(std::span<const std::uint8_t> bytes, const std::string& name,
-                                    const ImageLimits& limits, std::string& error);
+                                    const ImageLimits& limits, std::string& error, int reduction = 1);

@@ -43,12 +43,15 @@ struct JpegReader {
   JpegReader& operator=(const JpegReader&) = delete;
 };
 
-bool ReadHeader(JpegReader& reader, std::span<const std::uint8_t> bytes) {
+bool ReadHeader(JpegReader& reader, std::span<const std::uint8_t> bytes, int reduction) {
   if (setjmp(reader.errors.jump) != 0) return false;
   jpeg_create_decompress(&reader.info);
   jpeg_mem_src(&reader.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&reader.info, TRUE);
   reader.info.out_color_space = JCS_EXT_RGBA;
+  reader.info.scale_num = 1;
+  reader.info.scale_denom = static_cast<unsigned int>(reduction);
+  jpeg_calc_output_dimensions(&reader.info);
   return true;
 }
 
@@ -66,15 +69,15 @@ bool ReadPixels(JpegReader& reader, Pixmap& pixmap) {
 }  // namespace
 
 std::unique_ptr<Pixmap> DecodeJpeg(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
-                                   std::string& error) {
+                                   std::string& error, int reduction) {
   JpegReader reader;
-  if (!ReadHeader(reader, bytes)) {
+  if (!ReadHeader(reader, bytes, reduction)) {
     error = std::string("JPEG: ") + reader.errors.message;
     return nullptr;
   }
   if (!limits.Allow(reader.info.image_width, reader.info.image_height, error)) return nullptr;
-  auto pixmap = std::make_unique<Pixmap>(static_cast<int>(reader.info.image_width),
-                                         static_cast<int>(reader.info.image_height), false);
+  auto pixmap = std::make_unique<Pixmap>(static_cast<int>(reader.info.output_width),
+                                         static_cast<int>(reader.info.output_height), false);
   if (!ReadPixels(reader, *pixmap)) {
     error = std::string("JPEG: ") + reader.errors.message;
     return nullptr;
