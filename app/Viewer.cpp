@@ -14,6 +14,7 @@
 #include "engine/render/TCamera.h"
 #include "engine/render/TGlobal.h"
 #include "platform/Clock.h"
+#include "platform/ProcessMemory.h"
 
 namespace {
 
@@ -115,6 +116,7 @@ void Viewer::Run() {
 
 void Viewer::Tick() {
   double start = Clock::Seconds();
+  if (frames_drawn == 0) faults_before = ProcessMemory::PageFaults();
   ApplyScript();
   FollowWindowSize();
   ReadTickInput();
@@ -134,6 +136,10 @@ void Viewer::Tick() {
     std::puts("First frame shown");
     std::fflush(stdout);
   }
+  // Fresh pages the frame took from the kernel, the screenshot included.
+  int64_t faults = ProcessMemory::PageFaults();
+  frame_faults.push_back(static_cast<double>(faults - faults_before));
+  faults_before = faults;
 }
 
 // The scripted keys of this tick, as if they had been pressed since the last one.
@@ -420,4 +426,5 @@ void Viewer::EndRun() {
   std::printf("Frames: %d\n", frames_drawn);
   std::printf("Render time median: %.2f ms\n", Percentile(frame_ms, 0.5));
   std::printf("Render time 90th percentile: %.2f ms\n", Percentile(frame_ms, 0.9));
+  std::printf("Page faults per frame, median: %.0f\n", Percentile(frame_faults, 0.5));
 }

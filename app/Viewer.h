@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -147,4 +148,7 @@ private:
 
   int frames_drawn = 0;
   std::vector<double> frame_ms;
+  // Page faults of each frame; a steady frame should take no fresh pages at all.
+  std::vector<double> frame_faults;
+  int64_t faults_before = 0;
 };

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <initializer_list>
 
+#include "bsp/PatchTessellator.h"
+
 namespace {
 
 // The whole of `text` as a number in [low, high].
@@ -104,6 +106,18 @@ bool ViewerOptions::Parse(const std::vector<std::string>& arguments, std::string
       if (!ParseNumber(text, 0.05f, 64.0f, zoom)) {
         error = "--zoom takes a number from 0.05 to 64 (the presets are 1 to 9), not " + text;
         return false;
+      }
+    } else if (argument == "--patches") {
+      // The number is optional: an argument that is not a whole number is the map.
+      patches = PatchTessellator::DEFAULT_SUBDIVISIONS;
+      int given = 0;
+      if (i + 1 < arguments.size() && ParseNumber(arguments[i + 1], INT32_MIN, INT32_MAX, given)) {
+        text = arguments[++i];
+        if (!ParseNumber(text, 1, PatchTessellator::MAX_SUBDIVISIONS, patches)) {
+          error = "--patches takes a number of subdivisions from 1 to " +
+                  std::to_string(PatchTessellator::MAX_SUBDIVISIONS) + ", not " + text;
+          return false;
+        }
       }
     } else if (argument == "--mouse") {
       if (!value(text)) return false;
@@ -210,8 +224,14 @@ std::string ViewerOptions::Usage() {
          "  --entities FILE    write every entity (class, target name, origin, all keys) to FILE,\n"
          "                     .csv or .json, and exit\n"
          "  --bench            after the run, print the frame count and the median and 90th\n"
-         "                     percentile render time of a frame\n"
+         "                     percentile render time of a frame and the median page faults\n"
+         "                     of a frame\n"
          "  --overlay          start with the information overlay shown (key I toggles it)\n"
+         "  --patches [N]      draw the curved surfaces too, each Bezier piece cut into N x N\n"
+         "                     cells (1 to " +
+         std::to_string(PatchTessellator::MAX_SUBDIVISIONS) + ", default " +
+         std::to_string(PatchTessellator::DEFAULT_SUBDIVISIONS) +
+         "); the report counts them\n"
          "  --mouse X,Y        hold the mouse pointer at window pixel X,Y (the overlay names the\n"
          "                     marker under it)\n"
          "  --press KEY@TICK   hit KEY just before tick TICK (from 1); KEY is a letter or digit,\n"

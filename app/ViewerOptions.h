@@ -17,6 +17,7 @@ public:
   float zoom = 1.0f;       // zoom preset at start, 1 to 9
   bool bench = false;      // print frame count and render times after the run
   bool overlay = false;    // start with the information overlay shown (key I toggles it)
+  int patches = 0;         // subdivisions of each curved-surface piece; 0 leaves patches out
   // A window pixel where the mouse pointer is held, so that a screenshot can show the overlay
   // naming the marker under it; -1 leaves the pointer to the window.
   int mouse_x = -1;

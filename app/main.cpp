@@ -15,10 +15,12 @@
 namespace {
 
 // Loads the map into a new map object with the words that keep sky, tool and water-surface
-// faces out of the meshes. On failure says why in one line and returns none.
-TBSP* LoadMap(const std::string& path) {
+// faces out of the meshes, and the patches' subdivisions (0: none). On failure says why in one
+// line and returns none.
+TBSP* LoadMap(const std::string& path, int patch_subdivisions) {
   auto* map = new TBSP();
   map->BSP_TextureExcludes = {"sky", "common", "skies", "haze", "siwa_water", "sun"};
+  map->BSP_PatchSubdivisions = patch_subdivisions;
   try {
     map->LoadBSP(path);
   } catch (const MapLoadError& failure) {
@@ -81,9 +83,9 @@ int main(int argc, char** argv) {
   std::string map_path = options.map_path;
   if (!ChooseArchiveLevel(map_path)) return 1;
   AllocateMapTables();
-  if (options.info) return LoadMap(map_path) ? 0 : 1;
+  if (options.info) return LoadMap(map_path, options.patches) ? 0 : 1;
   if (!options.entities.empty() && options.overview.empty()) {
-    TBSP* map = LoadMap(map_path);
+    TBSP* map = LoadMap(map_path, options.patches);
     return map && WriteEntities(options.entities, *map) ? 0 : 1;
   }
   // The overview is drawn in a window nobody needs to see.
@@ -96,7 +98,7 @@ int main(int argc, char** argv) {
                  options.width, options.height);
     return 1;
   }
-  TBSP* map = LoadMap(map_path);
+  TBSP* map = LoadMap(map_path, options.patches);
   if (!map) return 1;
   if (!options.entities.empty() && !WriteEntities(options.entities, *map)) return 1;
   viewer.SetUpScene(*map);

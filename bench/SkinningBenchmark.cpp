@@ -95,7 +95,7 @@ int main() {
   // Both must have computed the same positions, or the comparison means nothing.
   TAnimation::AnimateMesh(mesh, 7.5f, 0, 30);
   flat.Skin();
-  const std::vector<float>& deformed = mesh->anim_surf_list.front()->vert_coords;
+  const auto& deformed = mesh->anim_surf_list.front()->vert_coords;
   float largest_difference = 0.0f;
   for (size_t i = 0; i < flat.out.size(); ++i) largest_difference = std::max(largest_difference, std::fabs(flat.out[i] - deformed[i]));
 

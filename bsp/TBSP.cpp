@@ -136,6 +136,7 @@ int TBSP::ReadLevel(const std::string& path, BinaryStream& stream, int start_tim
   ReadFaces(stream);
   PrintCount("Faces:", BSP_FaceCount);
   CheckAssemblyWork(path);
+  if (PatchSubdivisions() > 0) PrintPatchCount();
 
   BSP_CalcTime = Clock::Millisecs() - BSP_CalcTime;
   Console::PrintLine("");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/ProcessMemory.h"
 #include "platform/TextLayer.h"
 
 namespace {
@@ -24,8 +25,12 @@ int MinimumBits(int flags, int buffer, int bits) { return (flags & buffer) != 0 
 
 // SDL's video stays up for the rest of the process once started: bringing it down and up again
 // between windows leaves new GL contexts not current on X11 although SDL reports them current.
+// The allocator is settled for the GL driver's buffers before the first context exists.
 bool StartVideo() {
-  static const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  static const bool started = [] {
+    ProcessMemory::SettleAllocator();
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }();
   return started;
 }
 

@@ -52,8 +52,9 @@ struct NodeValues {
 };
 
 // `count` entries of `width` values from entry `first` of `values`; missing ones read as 0.
-std::vector<float> Slice(const std::vector<float>& values, int width, int first, int count) {
-  std::vector<float> slice(static_cast<size_t>(count) * static_cast<size_t>(width), 0.0f);
+template <typename Array>
+Array Slice(const Array& values, int width, int first, int count) {
+  Array slice(static_cast<size_t>(count) * static_cast<size_t>(width), 0.0f);
   const size_t begin = static_cast<size_t>(first) * static_cast<size_t>(width);
   if (begin < values.size()) {
     const size_t available = std::min(slice.size(), values.size() - begin);

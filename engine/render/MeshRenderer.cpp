@@ -272,8 +272,7 @@ void SetTextureCoordinates(const TSurface& surface, int coords, bool use_vbo) {
                     surface.vbo_id[coords == 0 ? TEX_COORDS0_BUFFER : TEX_COORDS1_BUFFER]);
     glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
   } else {
-    const std::vector<float>& set = coords == 0 ? surface.vert_tex_coords0
-                                                : surface.vert_tex_coords1;
+    const auto& set = coords == 0 ? surface.vert_tex_coords0 : surface.vert_tex_coords1;
     glTexCoordPointer(2, GL_FLOAT, 0, set.data());
   }
 }
@@ -396,7 +395,7 @@ void DrawSurface(const TMesh& mesh, const SurfacePair& pair) {
 
 // Uploads the first `count` values of `array`, or as many as it holds.
 template <typename Value>
-void UploadBuffer(GLenum target, GLuint name, const std::vector<Value>& array, size_t count) {
+void UploadBuffer(GLenum target, GLuint name, const ZeroedArray<Value>& array, size_t count) {
   const size_t values = std::min(count, array.size());
   glBindBufferARB(target, name);
   glBufferDataARB(target, static_cast<GLsizeiptrARB>(values * sizeof(Value)), array.data(),

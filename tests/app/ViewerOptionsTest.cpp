@@ -12,6 +12,7 @@ TEST(ViewerOptions, DefaultsShowTheFixedMap) {
   EXPECT_EQ(options.frames, 0);
   EXPECT_FALSE(options.bench || options.info || options.help || options.overlay);
   EXPECT_EQ(options.screenshot, "");
+  EXPECT_EQ(options.patches, 0);
 }
 
 TEST(ViewerOptions, ReadsEveryOption) {
@@ -59,6 +60,8 @@ TEST(ViewerOptions, RejectsWhatItCannotUse) {
       {{"--mouse", "5,y"}, "--mouse takes a window pixel as X,Y, not 5,y"},
       {{"a.bsp", "b.bsp"}, "more than one map given: b.bsp"},
       {{"--fullscreen"}, "unknown option --fullscreen"},
+      {{"--patches", "0"}, "--patches takes a number of subdivisions from 1 to 16, not 0"},
+      {{"--patches", "17"}, "--patches takes a number of subdivisions from 1 to 16, not 17"},
   };
   for (const auto& c : cases) {
     ViewerOptions options;
@@ -110,4 +113,27 @@ TEST(ViewerOptions, KeyNames) {
                {"Home", 36}, {"PageDown", 34}, {"Up", 38}, {"F1", 112}, {"F12", 123}, {"F13", 0},
                {"27", 27}, {"255", 255}, {"256", 0}, {"", 0}, {"space", 0}, {"-5", 0}};
   for (const auto& c : cases) EXPECT_EQ(ViewerOptions::KeyCode(c.name), c.code) << c.name;
+}
+
+// The number of subdivisions is optional: an argument after --patches that is not a whole
+// number is the map (or the next option).
+TEST(ViewerOptions, PatchesTakeAnOptionalNumberOfSubdivisions) {
+  const struct {
+    std::vector<std::string> arguments;
+    int patches;
+    const char* map_path;
+  } cases[] = {
+      {{"--patches"}, 6, "maps/goldrush.bsp"},
+      {{"--patches", "level.bsp"}, 6, "level.bsp"},
+      {{"--patches", "--info", "level.bsp"}, 6, "level.bsp"},
+      {{"--patches", "12", "level.bsp"}, 12, "level.bsp"},
+      {{"level.bsp", "--patches", "1"}, 1, "level.bsp"},
+  };
+  for (const auto& c : cases) {
+    ViewerOptions options;
+    std::string error;
+    ASSERT_TRUE(options.Parse(c.arguments, error)) << error;
+    EXPECT_EQ(options.patches, c.patches);
+    EXPECT_EQ(options.map_path, c.map_path);
+  }
 }
