@@ -113,6 +113,10 @@ TEST(MapPatches, TessellatesPatchesIntoBothMeshes) {
   EXPECT_EQ(AssemblyLine(run, "Dimensions X:"), "Dimensions X:        0,256");
   ASSERT_EQ(MeshTriangles(color_mesh), 65);
   EXPECT_EQ(color_mesh->CountVertices(), 195);
+  // Each patch triangle is known as made from the patch face.
+  std::vector<int32_t> faces(65, 1);
+  faces[0] = 0;  // the polygon's
+  EXPECT_EQ(map_triangle_faces, faces);
 
   TSurface* bright = GetSurface(bright_mesh, 1);
   TSurface* color = GetSurface(color_mesh, 1);
