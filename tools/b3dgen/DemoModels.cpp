@@ -68,6 +68,43 @@ Keys Turns(float x, float y, float z, const std::vector<std::pair<int, float>>& 
   return keys;
 }
 
+// Weights of a chain of `bones` bones of length `segment` each along y: every vertex to the four
+// bones whose middles are nearest, weighted by nearness. One list of weights per bone.
+std::vector<std::vector<B3dWriter::Weight>> ChainWeights(const B3dWriter::Mesh& mesh, int bones, float segment) {
+  std::vector<std::vector<B3dWriter::Weight>> weights(static_cast<size_t>(bones));
+  for (int vid = 0; vid < static_cast<int>(mesh.vertices.size()); ++vid) {
+    const float y = mesh.vertices[static_cast<size_t>(vid)].position[1];
+    std::vector<std::pair<float, int>> nearest;
+    for (int b = 0; b < bones; ++b) nearest.push_back({std::fabs((static_cast<float>(b) + 0.5f) * segment - y), b});
+    std::sort(nearest.begin(), nearest.end());
+    const size_t influences = std::min<size_t>(4, nearest.size());
+    float total = 0.0f;
+    for (size_t i = 0; i < influences; ++i) total += 1.0f / (nearest[i].first + segment);
+    for (size_t i = 0; i < influences; ++i) {
+      const float weight = (1.0f / (nearest[i].first + segment)) / total;
+      weights[static_cast<size_t>(nearest[i].second)].push_back({vid, weight});
+    }
+  }
+  return weights;
+}
+
+// The chain of bones "bone0" (at the origin) to "bone<n-1>", each `segment` above its parent,
+// bending back and forth about the axis (x, y, z) over frames 0..`frames`.
+Node BoneChain(const std::vector<std::vector<B3dWriter::Weight>>& weights, float segment, float x, float y,
+               float z, int frames) {
+  const int bones = static_cast<int>(weights.size());
+  // From the tip down, so that each bone can take its child.
+  Node chain;
+  for (int b = bones - 1; b >= 0; --b) {
+    Node node = BoneNode("bone" + std::to_string(b), b == 0 ? 0.0f : segment, weights[static_cast<size_t>(b)]);
+    const float bend = 10.0f + static_cast<float>(b % 3) * 5.0f;
+    node.keys.push_back(Turns(x, y, z, {{0, 0}, {frames / 2, bend}, {frames, -bend}}));
+    if (b < bones - 1) node.children.push_back(chain);
+    chain = node;
+  }
+  return chain;
+}
+
 }  // namespace
 
 B3dWriter DemoModels::Arm() {
@@ -149,38 +186,50 @@ B3dWriter DemoModels::Tentacle(int rings, int sides, int bones) {
   }
   mesh.triangles = {wall};
 
-  // Each vertex to the four bones whose middles are nearest, weighted by nearness.
-  std::vector<std::vector<B3dWriter::Weight>> weights(static_cast<size_t>(bones));
-  for (int vid = 0; vid < static_cast<int>(mesh.vertices.size()); ++vid) {
-    const float y = mesh.vertices[static_cast<size_t>(vid)].position[1];
-    std::vector<std::pair<float, int>> nearest;
-    for (int b = 0; b < bones; ++b) nearest.push_back({std::fabs((static_cast<float>(b) + 0.5f) * segment - y), b});
-    std::sort(nearest.begin(), nearest.end());
-    const size_t influences = std::min<size_t>(4, nearest.size());
-    float total = 0.0f;
-    for (size_t i = 0; i < influences; ++i) total += 1.0f / (nearest[i].first + segment);
-    for (size_t i = 0; i < influences; ++i) {
-      const float weight = (1.0f / (nearest[i].first + segment)) / total;
-      weights[static_cast<size_t>(nearest[i].second)].push_back({vid, weight});
-    }
-  }
-
-  // The chain from the tip down, so that each bone can take its child.
-  Node chain;
-  for (int b = bones - 1; b >= 0; --b) {
-    Node node = BoneNode("bone" + std::to_string(b), b == 0 ? 0.0f : segment, weights[static_cast<size_t>(b)]);
-    const float bend = 10.0f + static_cast<float>(b % 3) * 5.0f;
-    node.keys.push_back(Turns(0, 0, 1, {{0, 0}, {FRAMES / 2, bend}, {FRAMES, -bend}}));
-    if (b < bones - 1) node.children.push_back(chain);
-    chain = node;
-  }
-
   B3dWriter model;
   Node root;
   root.name = "tentacle";
-  root.mesh = mesh;
   root.anim = B3dWriter::Anim{0, FRAMES, 30.0f};
-  root.children.push_back(chain);
+  root.children.push_back(BoneChain(ChainWeights(mesh, bones, segment), segment, 0, 0, 1, FRAMES));
+  root.mesh = std::move(mesh);
+  model.nodes.push_back(root);
+  return model;
+}
+
+B3dWriter DemoModels::Grid(int columns, int rows, int bones) {
+  constexpr float SPACING = 0.1f;
+  constexpr int FRAMES = 30;
+  const float length = static_cast<float>(rows - 1) * SPACING;
+  const float segment = length / static_cast<float>(bones);
+
+  B3dWriter::Mesh mesh;
+  mesh.vertex_flags = B3dWriter::Mesh::NORMALS;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      B3dWriter::Vertex v;
+      v.position = {static_cast<float>(column) * SPACING, static_cast<float>(row) * SPACING, 0.0f};
+      v.normal = {0.0f, 0.0f, 1.0f};
+      v.tex_coords = {static_cast<float>(column) / static_cast<float>(columns - 1),
+                      static_cast<float>(row) / static_cast<float>(rows - 1)};
+      mesh.vertices.push_back(v);
+    }
+  }
+  B3dWriter::Triangles sheet;
+  for (int row = 0; row + 1 < rows; ++row) {
+    for (int column = 0; column + 1 < columns; ++column) {
+      const int corner = row * columns + column;
+      sheet.corners.push_back({corner, corner + columns, corner + columns + 1});
+      sheet.corners.push_back({corner, corner + columns + 1, corner + 1});
+    }
+  }
+  mesh.triangles = {sheet};
+
+  B3dWriter model;
+  Node root;
+  root.name = "grid";
+  root.anim = B3dWriter::Anim{0, FRAMES, 30.0f};
+  root.children.push_back(BoneChain(ChainWeights(mesh, bones, segment), segment, 1, 0, 0, FRAMES));
+  root.mesh = std::move(mesh);
   model.nodes.push_back(root);
   return model;
 }

@@ -325,7 +325,8 @@ TEST_F(B3dLoaderTest, FilesThatWouldLeadOutsideATableAreRefusedAndLeaveNothingBe
       {"nine layers", spoiled([](B3dWriter& m) { m.brushes = {{"b", 1, 1, 1, 1, 0, 1, 0, std::vector<int32_t>(9, -1)}}; }), "layers"},
       {"vertex index", spoiled([](B3dWriter& m) { m.nodes[0].mesh->triangles[0].corners[0][2] = 3; }), "vertex"},
       {"negative vertex", spoiled([](B3dWriter& m) { m.nodes[0].mesh->triangles[0].corners[0][0] = -1; }), "vertex"},
-      {"key frame", spoiled([](B3dWriter& m) { m.nodes[0].children[0].children[0].keys[0].keys[1].frame = 21; }), "frame"},
+      {"key frame", spoiled([](B3dWriter& m) { m.nodes[0].children[0].children[0].keys[0].keys[1].frame = -1; }), "negative"},
+      {"key frame past the tables' budget", spoiled([](B3dWriter& m) { m.nodes[0].children[0].children[0].keys[0].keys[1].frame = 1 << 30; }), "large"},
       {"bone before mesh", spoiled([](B3dWriter& m) { m.nodes[0].mesh.reset(); }), "MESH"},
       {"key tables", spoiled([](B3dWriter& m) { m.nodes[0].anim->frames = 1 << 30; }), "large"},
       {"truncated record", [] {
