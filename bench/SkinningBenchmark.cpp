@@ -84,9 +84,11 @@ struct FlatSkin {
   }
 };
 
-float LargestDifference(const std::vector<float>& a, const std::vector<float>& b) {
+// The largest difference between the baseline's values and the engine's first as many.
+float LargestDifference(const std::vector<float>& baseline, const std::vector<float>& engine) {
+  if (engine.size() < baseline.size()) return INFINITY;
   float largest = 0.0f;
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i) largest = std::max(largest, std::fabs(a[i] - b[i]));
+  for (size_t i = 0; i < baseline.size(); ++i) largest = std::max(largest, std::fabs(baseline[i] - engine[i]));
   return largest;
 }
 
