@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ZipFiles.h"
 #include "platform/Pixmap.h"
@@ -14,31 +12,11 @@
 
 namespace {
 
-struct CommandResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using CommandResult = ProgramResult;
 
 // Runs the viewer with `arguments` (shell words) in `dir`, capturing both output streams.
 CommandResult RunViewer(const TempDir& dir, const std::string& arguments) {
-  auto out = dir.Path() / "stdout.txt";
-  auto err = dir.Path() / "stderr.txt";
-  std::string command = "cd '" + dir.Path().string() + "' && '" TARVIK_VIEWER_PATH "' " + arguments +
-                        " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
-  int raw = std::system(command.c_str());
-  CommandResult result;
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  result.out = ReadText(out);
-  result.err = ReadText(err);
-  return result;
+  return RunProgram(TARVIK_VIEWER_PATH, dir, arguments);
 }
 
 int LineCount(const std::string& text) {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "tests/support/TempDir.h"
+
+// What a program run from a test left behind: its exit status and both output streams.
+struct ProgramResult {
+  int status = -1;  // -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs the executable `program` with `arguments` (shell words) in `dir`, with no input, and
+// captures both output streams.
+ProgramResult RunProgram(const std::string& program, const TempDir& dir, const std::string& arguments);
