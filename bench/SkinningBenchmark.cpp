@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int RUNS = 9;
+constexpr int RUNS = 15;
 constexpr int INFLUENCES = 4;
 constexpr int FRAMES = 30;
 constexpr int VERTICES_PER_RUN = 1000000;  // each run skins about this many vertices
@@ -105,16 +105,20 @@ bool Measure(const std::string& name, const B3dWriter& model) {
   FlatSkin flat(*mesh);
   const int passes = std::max(1, VERTICES_PER_RUN / static_cast<int>(flat.vertices));
   const double vertices = static_cast<double>(flat.vertices) * passes;
-  // In turns, so that a change in the machine's load falls on both alike.
-  double engine = 0.0, baseline = 0.0;
-  for (int round = 0; round < 2; ++round) {
-    engine += MedianSeconds([&] {
+  // In pairs, one right after the other, so that a change in the machine's load falls on both
+  // alike; the ratio is the median of the pairs' ratios.
+  std::vector<double> engine_ms, baseline_ms, ratios;
+  for (int run = 0; run < RUNS; ++run) {
+    engine_ms.push_back(BenchTiming::Ms([&] {
       for (int pass = 0; pass < passes; ++pass) TAnimation::VertexDeform(mesh);
-    });
-    baseline += MedianSeconds([&] {
+    }));
+    baseline_ms.push_back(BenchTiming::Ms([&] {
       for (int pass = 0; pass < passes; ++pass) flat.Skin();
-    });
+    }));
+    ratios.push_back(engine_ms.back() / baseline_ms.back());
   }
+  const double engine = BenchTiming::Median(engine_ms) / 1000.0;
+  const double baseline = BenchTiming::Median(baseline_ms) / 1000.0;
   const double posed = MedianSeconds([&] {
     for (int pass = 0; pass < passes; ++pass) TAnimation::AnimateMesh(mesh, 7.5f + static_cast<float>(pass) * 0.1f, 0, FRAMES);
   });
@@ -126,16 +130,17 @@ bool Measure(const std::string& name, const B3dWriter& model) {
   const float position_difference = LargestDifference(flat.out, deformed.vert_coords);
   const float normal_difference = LargestDifference(flat.out_normals, deformed.vert_norm);
 
-  std::printf("%s: %zu vertices, %zu bones, %d weights a vertex; median of %d runs of %d passes, twice\n",
+  std::printf("%s: %zu vertices, %zu bones, %d weights a vertex; median of %d runs of %d passes\n",
               name.c_str(), flat.vertices, mesh->bones.size(), INFLUENCES, RUNS, passes);
   std::printf("  %-40s %14s %10s\n", "", "vertices/s", "ms a pass");
   auto row = [&](const char* what, double seconds) {
     std::printf("  %-40s %14.0f %10.3f\n", what, vertices / seconds, seconds * 1000.0 / passes);
   };
-  row("engine VertexDeform", engine / 2.0);
-  row("baseline flat arrays", baseline / 2.0);
+  row("engine VertexDeform", engine);
+  row("baseline flat arrays", baseline);
   row("engine AnimateMesh (pose + skin)", posed);
-  std::printf("  ratio engine / baseline time: %.2f (target: at most 1.2)\n", engine / baseline);
+  std::printf("  ratio engine / baseline time: %.2f, median of the runs' ratios (target: at most 1.2)\n",
+              BenchTiming::Median(ratios));
   std::printf("  largest difference: positions %g, normals %g\n", static_cast<double>(position_difference),
               static_cast<double>(normal_difference));
   std::printf("  first use: load the %zu-byte model and pose it once: %.1f ms\n", file.size(), first_use * 1000.0);

@@ -114,7 +114,8 @@ bool ModelViewer::SetUpScene(TMesh& model, std::string& error) {
   sequence_count_ = 1 + stats_.sequences;
   sequence_ = sequence_count_ > 1 ? 1 : 0;
   if (!options_.texture.empty()) {
-    if (TTexture* texture = LoadTexture(options_.texture, 1)) {
+    // Masked: a skin's overlay parts (a hat over the head) are see-through where the image is.
+    if (TTexture* texture = LoadTexture(options_.texture, TTexture::COLOUR | TTexture::MASKED)) {
       for (TMesh* mesh : meshes_) EntityTexture(mesh, texture, 0, 0);
     } else {
       error = options_.texture + ": cannot be read as an image";
@@ -140,14 +141,20 @@ bool ModelViewer::SetUpScene(TMesh& model, std::string& error) {
 }
 
 // Puts the camera's pivot at the middle of the box that holds the model in every pose it takes
-// (sampled over the whole animation), and the camera far enough for the sphere around that box
-// to fit the picture's height.
+// in the sequences it plays (the named ones, else the whole animation; sampled), and the camera
+// far enough for the sphere around that box to fit the picture's height.
 void ModelViewer::FrameModel() {
   Box box;
   box.AddMeshes(meshes_);
-  for (int pose = 0; pose <= FRAMING_POSES && stats_.frames > 0; ++pose) {
-    for (TMesh* mesh : animated_) SetAnimTime(mesh, static_cast<float>(stats_.frames * pose) / FRAMING_POSES, 0);
-    box.AddMeshes(meshes_);
+  const int first_sequence = sequence_count_ > 1 ? 1 : 0;
+  for (int sequence = first_sequence; sequence < sequence_count_ && !animated_.empty(); ++sequence) {
+    const TMesh& mesh = *animated_.front();
+    const auto length = static_cast<float>(mesh.anim_seqs_last[static_cast<size_t>(sequence)] -
+                                           mesh.anim_seqs_first[static_cast<size_t>(sequence)]);
+    for (int pose = 0; pose <= FRAMING_POSES; ++pose) {
+      for (TMesh* posed : animated_) SetAnimTime(posed, length * static_cast<float>(pose) / FRAMING_POSES, sequence);
+      box.AddMeshes(meshes_);
+    }
   }
   float centre[3] = {0.0f, 0.0f, 0.0f}, radius = 1.0f;
   if (box.low[0] <= box.high[0]) {
