@@ -88,21 +88,29 @@ std::vector<std::vector<B3dWriter::Weight>> ChainWeights(const B3dWriter::Mesh& 
   return weights;
 }
 
-// The chain of bones "bone0" (at the origin) to "bone<n-1>", each `segment` above its parent,
-// bending back and forth about the axis (x, y, z) over frames 0..`frames`.
-Node BoneChain(const std::vector<std::vector<B3dWriter::Weight>>& weights, float segment, float x, float y,
-               float z, int frames) {
-  const int bones = static_cast<int>(weights.size());
+// A model of `mesh` skinned to a chain of `bones` bones of length `segment` each along y,
+// "bone0" (at the origin) to "bone<n-1>", each weighted to the vertices nearest it and bending
+// back and forth about `axis` over frames 0..`frames`.
+B3dWriter ChainModel(const std::string& name, B3dWriter::Mesh mesh, int bones, float segment,
+                     const std::array<float, 3>& axis, int frames) {
+  const std::vector<std::vector<B3dWriter::Weight>> weights = ChainWeights(mesh, bones, segment);
   // From the tip down, so that each bone can take its child.
   Node chain;
   for (int b = bones - 1; b >= 0; --b) {
     Node node = BoneNode("bone" + std::to_string(b), b == 0 ? 0.0f : segment, weights[static_cast<size_t>(b)]);
     const float bend = 10.0f + static_cast<float>(b % 3) * 5.0f;
-    node.keys.push_back(Turns(x, y, z, {{0, 0}, {frames / 2, bend}, {frames, -bend}}));
+    node.keys.push_back(Turns(axis[0], axis[1], axis[2], {{0, 0}, {frames / 2, bend}, {frames, -bend}}));
     if (b < bones - 1) node.children.push_back(chain);
     chain = node;
   }
-  return chain;
+  B3dWriter model;
+  Node root;
+  root.name = name;
+  root.mesh = std::move(mesh);
+  root.anim = B3dWriter::Anim{0, frames, 30.0f};
+  root.children.push_back(chain);
+  model.nodes.push_back(root);
+  return model;
 }
 
 }  // namespace
@@ -186,14 +194,7 @@ B3dWriter DemoModels::Tentacle(int rings, int sides, int bones) {
   }
   mesh.triangles = {wall};
 
-  B3dWriter model;
-  Node root;
-  root.name = "tentacle";
-  root.anim = B3dWriter::Anim{0, FRAMES, 30.0f};
-  root.children.push_back(BoneChain(ChainWeights(mesh, bones, segment), segment, 0, 0, 1, FRAMES));
-  root.mesh = std::move(mesh);
-  model.nodes.push_back(root);
-  return model;
+  return ChainModel("tentacle", std::move(mesh), bones, segment, {0, 0, 1}, FRAMES);
 }
 
 B3dWriter DemoModels::Grid(int columns, int rows, int bones) {
@@ -224,14 +225,7 @@ B3dWriter DemoModels::Grid(int columns, int rows, int bones) {
   }
   mesh.triangles = {sheet};
 
-  B3dWriter model;
-  Node root;
-  root.name = "grid";
-  root.anim = B3dWriter::Anim{0, FRAMES, 30.0f};
-  root.children.push_back(BoneChain(ChainWeights(mesh, bones, segment), segment, 1, 0, 0, FRAMES));
-  root.mesh = std::move(mesh);
-  model.nodes.push_back(root);
-  return model;
+  return ChainModel("grid", std::move(mesh), bones, segment, {1, 0, 0}, FRAMES);
 }
 
 std::vector<std::pair<std::string, B3dWriter>> DemoModels::Samples() {
@@ -288,5 +282,15 @@ std::vector<std::pair<std::string, B3dWriter>> DemoModels::Samples() {
   keyed_pivot.keys.push_back(bone.keys.back());
   keyed.nodes[0].children.push_back(keyed_pivot);
 
-  return {{"arm.b3d", Arm()}, {"textured.b3d", textured}, {"keyed.b3d", keyed}, {"tentacle.b3d", Tentacle(4, 3, 3)}};
+  // As exporters write them: key frames numbered from 1, one past the ANIM frame count, and the
+  // ANIM chunk after the child nodes.
+  B3dWriter exported = Tentacle(4, 3, 3);
+  exported.nodes[0].anim_after_children = true;
+  for (Node* node = &exported.nodes[0].children[0];; node = &node->children[0]) {
+    for (B3dWriter::Key& key : node->keys[0].keys) ++key.frame;
+    if (node->children.empty()) break;
+  }
+
+  return {{"arm.b3d", Arm()},       {"textured.b3d", textured},          {"keyed.b3d", keyed},
+          {"tentacle.b3d", Tentacle(4, 3, 3)}, {"exported.b3d", exported}};
 }
