@@ -252,16 +252,21 @@ size_t DeformableVertices(const TSurface& animated, const TSurface& rest) {
 
 // Skins the first `count` vertices of `rest` into `animated`: positions and normals blended
 // linearly over up to four bones, normals renormalised. A vertex without a first bone keeps what
-// it has. A rest surface without a normal for every vertex lends zero normals (the skinned
-// normals are then not used).
+// it has. When the rest surface lacks normals the animated one keeps none either, and is drawn
+// with the rest surface's.
 void SkinSurface(const TSurface& rest, TSurface& animated, size_t count, const std::vector<SkinMatrix>& matrices) {
   static const float NO_NORMAL[3] = {0.0f, 0.0f, 0.0f};
-  const bool rest_normals = rest.vert_norm.size() >= count * 3;
-  if (animated.vert_norm.size() < count * 3) animated.vert_norm.resize(count * 3, 0.0f);
+  const size_t values = count * 3;
+  const bool rest_normals = rest.vert_norm.size() >= values;
+  if (!rest_normals) {
+    animated.vert_norm.clear();
+  } else if (animated.vert_norm.size() < values) {
+    animated.vert_norm.assign(rest.vert_norm.begin(), rest.vert_norm.begin() + static_cast<std::ptrdiff_t>(values));
+  }
   const float* rest_coords = rest.vert_coords.data();
   const float* rest_norm = rest.vert_norm.data();
   float* coords = animated.vert_coords.data();
-  float* norm = animated.vert_norm.data();
+  float* norm = rest_normals ? animated.vert_norm.data() : nullptr;
   const int* bone1 = animated.vert_bone1_no.data();
   const int* bone2 = animated.vert_bone2_no.data();
   const int* bone3 = animated.vert_bone3_no.data();
@@ -292,12 +297,11 @@ void SkinSurface(const TSurface& rest, TSurface& animated, size_t count, const s
         if (bone4[i] != 0) AddInfluence(matrix(bone4[i]), weight4[i], p, n, position, normal);
       }
     }
+    for (int k = 0; k < 3; ++k) coords[i * 3 + k] = position[k];
+    if (norm == nullptr) continue;
     const float length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
     const float scale = length > 0.0f ? 1.0f / length : 0.0f;
-    for (int k = 0; k < 3; ++k) {
-      coords[i * 3 + k] = position[k];
-      norm[i * 3 + k] = normal[k] * scale;
-    }
+    for (int k = 0; k < 3; ++k) norm[i * 3 + k] = normal[k] * scale;
   }
 }
 

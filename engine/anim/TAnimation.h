@@ -21,8 +21,9 @@ public:
   // One step of a transition: moves every bone `blend` (0-1) of the way from the pose it had
   // when the transition began towards the first keys of [first, last], then skins.
   static int AnimateMesh2(TEntity* entity, float blend, int first, int last);
-  // Recomputes the deformed positions of the animated surfaces from the rest positions and
-  // the bones' skinning matrices. Vertices without a bone keep their deformed position.
+  // Recomputes the deformed positions and normals of the animated surfaces from the rest ones
+  // and the bones' skinning matrices. Vertices without a bone keep their deformed values; an
+  // influence whose bone number names no bone (the slot of a freed bone) holds its rest pose.
   static int VertexDeform(TMesh* mesh);
   // Rescales each vertex's weights to sum to 1 when they are off by more than 0.01.
   static int NormaliseWeights(TMesh* mesh);
