@@ -95,7 +95,7 @@ bool ModelViewer::Open() {
   return true;
 }
 
-bool ModelViewer::SetUpScene(TMesh& model, std::string& error) {
+bool ModelViewer::SetUpScene(TMesh& model, TTexture* skin, std::string& error) {
   model_ = &model;
   CollectMeshes(model_, meshes_);
   for (TMesh* mesh : meshes_) {
@@ -113,14 +113,8 @@ bool ModelViewer::SetUpScene(TMesh& model, std::string& error) {
   stats_.sequences = static_cast<int>(options_.sequences.size());
   sequence_count_ = 1 + stats_.sequences;
   sequence_ = sequence_count_ > 1 ? 1 : 0;
-  if (!options_.texture.empty()) {
-    // Masked: a skin's overlay parts (a hat over the head) are see-through where the image is.
-    if (TTexture* texture = LoadTexture(options_.texture, TTexture::COLOUR | TTexture::MASKED)) {
-      for (TMesh* mesh : meshes_) EntityTexture(mesh, texture, 0, 0);
-    } else {
-      error = options_.texture + ": cannot be read as an image";
-      return false;
-    }
+  if (skin != nullptr) {
+    for (TMesh* mesh : meshes_) EntityTexture(mesh, skin, 0, 0);
   }
 
   FrameModel();

@@ -15,6 +15,7 @@ class TCamera;
 class TLight;
 class TMesh;
 class TPivot;
+class TTexture;
 
 // The model viewer: one B3D model, lit, framed by a camera that turns slowly around it, playing
 // its animation on a 60 Hz timer. Keys step the sequence, the frame and the speed, Space pauses,
@@ -37,10 +38,11 @@ public:
 
   // Opens the graphics window and starts the frame timer. Returns false when no window opens.
   bool Open();
-  // Frames the loaded model (its root is `model`, loaded from the options' file), lights it,
-  // cuts the options' sequences from its animation and poses its first frame. Returns false and
-  // says why in `error` when a sequence lies outside the animation.
-  bool SetUpScene(TMesh& model, std::string& error);
+  // Frames the loaded model (its root is `model`, loaded from the options' file), lays `skin`
+  // over it (when there is one), lights it, cuts the options' sequences from its animation and
+  // poses its first frame. Returns false and says why in `error` when a sequence lies outside
+  // the animation.
+  bool SetUpScene(TMesh& model, TTexture* skin, std::string& error);
   // Runs frames until Escape, a close request or the options' frame count.
   void Run();
 

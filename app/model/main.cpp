@@ -28,6 +28,19 @@ TMesh* LoadModel(const std::string& path) {
   return nullptr;
 }
 
+// The image laid over the model with --texture, masked, so that a skin's overlay parts (a hat
+// over the head) are see-through where the image is. On failure says so in one line, naming the
+// file, and returns false.
+bool LoadSkin(const std::string& path, TTexture*& skin) {
+  skin = nullptr;
+  if (path.empty()) return true;
+  skin = LoadTexture(path, TTexture::COLOUR | TTexture::MASKED);
+  if (skin != nullptr) return true;
+  std::fflush(stdout);
+  std::fprintf(stderr, "tarvik-model: %s: cannot be read as an image\n", path.c_str());
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,8 +69,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   TMesh* model = LoadModel(options.model_path);
-  if (model == nullptr) return 1;
-  if (!viewer.SetUpScene(*model, error)) {
+  TTexture* skin = nullptr;
+  if (model == nullptr || !LoadSkin(options.texture, skin)) return 1;
+  if (!viewer.SetUpScene(*model, skin, error)) {
     std::fprintf(stderr, "tarvik-model: %s\n", error.c_str());
     return 2;
   }

@@ -86,6 +86,10 @@ TEST(ModelCommand, RunsForItsFramesAndWritesTheScreenshot) {
   const ProgramResult outside = RunModelViewer(dir, "--frames 2 --seq 50-70 arm.b3d");
   EXPECT_EQ(outside.status, 2);
   EXPECT_EQ(outside.err, "tarvik-model: --seq 50-70 reaches past the animation, which ends at frame 60\n");
+
+  const ProgramResult no_skin = RunModelViewer(dir, "--frames 2 --texture skin.png arm.b3d");
+  EXPECT_EQ(no_skin.status, 1);
+  EXPECT_EQ(no_skin.err, "tarvik-model: skin.png: cannot be read as an image\n");
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ protected:
     EXPECT_TRUE(viewer->Open());
     model = LoadAnimMesh(arm_path, nullptr);
     std::string error;
-    EXPECT_TRUE(viewer->SetUpScene(*model, error)) << error;
+    EXPECT_TRUE(viewer->SetUpScene(*model, nullptr, error)) << error;
     return viewer;
   }
 
