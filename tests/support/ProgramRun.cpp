@@ -6,16 +6,12 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
-
 std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
 }
-
-}  // namespace
 
 ProgramResult RunProgram(const std::string& program, const TempDir& dir, const std::string& arguments) {
   const auto out = dir.Path() / "stdout.txt";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "tests/support/TempDir.h"
@@ -10,6 +11,9 @@ struct ProgramResult {
   std::string out;
   std::string err;
 };
+
+// The whole of a text file as it is on disk; empty when it cannot be read.
+std::string ReadText(const std::filesystem::path& path);
 
 // Runs the executable `program` with `arguments` (shell words) in `dir`, with no input, and
 // captures both output streams.
