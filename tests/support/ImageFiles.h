@@ -24,6 +24,25 @@ struct TestImage {
 
 // Image files in memory, written with the real codecs (PNG, JPEG) or byte by byte (BMP).
 std::vector<std::uint8_t> EncodePng(const TestImage& image);
+
+// How EncodePngSamples writes a PNG: any colour type, bit depth and interlacing, with the
+// chunks that say how to read the samples.
+struct PngLayout {
+  int colour_type = 2;  // a PNG_COLOR_TYPE_ value
+  int bit_depth = 8;
+  bool interlaced = false;
+  double gamma = 0;          // written as a gAMA chunk when above 0
+  bool srgb = false;         // an sRGB chunk
+  bool icc_profile = false;  // an iCCP chunk with a minimal profile of the image's colour space
+  std::vector<std::uint8_t> palette;        // R, G, B per entry
+  std::vector<std::uint8_t> palette_alpha;  // tRNS of a palette image, one alpha per entry
+  std::vector<std::uint16_t> transparent;   // tRNS colour of a grey (1 value) or RGB (3) image
+};
+// `samples` holds every channel of every pixel, rows top first: palette indices, grey levels,
+// or R, G, B (and alpha), each within the bit depth.
+std::vector<std::uint8_t> EncodePngSamples(int width, int height,
+                                           const std::vector<std::uint16_t>& samples,
+                                           const PngLayout& layout);
 std::vector<std::uint8_t> EncodeJpeg(const TestImage& image, int quality = 95);
 // A 24-bit (RGB image) or 32-bit (RGBA image) bitmap, bottom-up unless `top_down`.
 std::vector<std::uint8_t> EncodeBmp(const TestImage& image, bool top_down = false);
