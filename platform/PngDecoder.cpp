@@ -72,7 +72,8 @@ bool ReadPixels(PngReader& reader, png_bytepp rows) {
   png_set_interlace_handling(reader.png);
   png_read_update_info(reader.png, reader.info);
   const png_size_t row_bytes = png_get_rowbytes(reader.png, reader.info);
-  if (row_bytes != png_get_image_width(reader.png, reader.info) * std::size_t{Pixmap::BYTES_PER_PIXEL}) {
+  if (row_bytes !=
+      png_get_image_width(reader.png, reader.info) * std::size_t{Pixmap::BYTES_PER_PIXEL}) {
     png_error(reader.png, "unexpected row layout");
   }
   png_read_image(reader.png, rows);

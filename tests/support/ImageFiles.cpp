@@ -97,7 +97,8 @@ std::vector<std::vector<std::uint8_t>> PackRows(int width, int height,
 std::vector<std::uint8_t> MinimalIccProfile(bool grey) {
   std::vector<std::uint8_t> profile(132, 0);
   auto put = [&profile](std::size_t offset, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) profile[offset + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+      profile[offset + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
   };
   auto tag = [&put](std::size_t offset, const char* text) {
     put(offset, static_cast<std::uint32_t>(text[0]) << 24 | text[1] << 16 | text[2] << 8 | text[3]);
@@ -189,7 +190,8 @@ std::vector<std::uint8_t> EncodePngSamples(int width, int height,
   for (std::size_t i = 0; i + 2 < layout.palette.size(); i += 3) {
     parts.palette.push_back({layout.palette[i], layout.palette[i + 1], layout.palette[i + 2]});
   }
-  if (layout.icc_profile) parts.profile = MinimalIccProfile((layout.colour_type & PNG_COLOR_MASK_COLOR) == 0);
+  if (layout.icc_profile)
+    parts.profile = MinimalIccProfile((layout.colour_type & PNG_COLOR_MASK_COLOR) == 0);
   PngOutput output;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &output, StopWriting, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -238,36 +240,56 @@ void Put32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
   Put16(bytes, value >> 16);
 }
 
-// File header and 40-byte info header; the pixels follow `palette_entries` palette entries.
-std::vector<std::uint8_t> BmpHeaders(int width, int height, int bits, int palette_entries,
+constexpr std::uint32_t BMP_RLE8 = 1;
+constexpr std::uint32_t BMP_RLE4 = 2;
+constexpr std::uint32_t BMP_BITFIELDS = 3;
+
+// File header and an info header of 40 bytes, or of 56 with four masks; the pixels follow
+// `palette_entries` palette entries.
+std::vector<std::uint8_t> BmpHeaders(int width, int height, int bits, std::uint32_t compression,
+                                     const std::vector<std::uint32_t>& masks, int palette_entries,
                                      std::uint32_t pixel_bytes) {
-  const std::uint32_t pixel_offset = 14 + 40 + 4 * palette_entries;
+  const std::uint32_t header_size = masks.empty() ? 40 : 56;
+  const std::uint32_t pixel_offset = 14 + header_size + 4 * palette_entries;
   std::vector<std::uint8_t> bytes = {'B', 'M'};
   Put32(bytes, pixel_offset + pixel_bytes);
   Put32(bytes, 0);
   Put32(bytes, pixel_offset);
-  Put32(bytes, 40);
+  Put32(bytes, header_size);
   Put32(bytes, static_cast<std::uint32_t>(width));
   Put32(bytes, static_cast<std::uint32_t>(height));
   Put16(bytes, 1);
   Put16(bytes, static_cast<std::uint32_t>(bits));
-  Put32(bytes, 0);  // no compression
+  Put32(bytes, compression);
   Put32(bytes, pixel_bytes);
   Put32(bytes, 2835);
   Put32(bytes, 2835);
   Put32(bytes, static_cast<std::uint32_t>(palette_entries));
   Put32(bytes, 0);
+  for (std::size_t i = 0; i < 4 && !masks.empty(); ++i)
+    Put32(bytes, i < masks.size() ? masks[i] : 0);
   return bytes;
 }
 
 int Stride(int width, int bits) { return (width * bits + 31) / 32 * 4; }
+
+// Rows bottom first, each padded to 4 bytes, from `store_row(y, row)` filling one top-down row.
+template <typename StoreRow>
+void AppendRows(std::vector<std::uint8_t>& bytes, int width, int height, int bits,
+                StoreRow store_row) {
+  for (int y = height - 1; y >= 0; --y) {
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(Stride(width, bits)), 0);
+    store_row(y, row);
+    bytes.insert(bytes.end(), row.begin(), row.end());
+  }
+}
 
 }  // namespace
 
 std::vector<std::uint8_t> EncodeBmp(const TestImage& image, bool top_down) {
   const int bits = image.channels * 8;
   const int stride = Stride(image.width, bits);
-  auto bytes = BmpHeaders(image.width, top_down ? -image.height : image.height, bits, 0,
+  auto bytes = BmpHeaders(image.width, top_down ? -image.height : image.height, bits, 0, {}, 0,
                           static_cast<std::uint32_t>(stride * image.height));
   for (int i = 0; i < image.height; ++i) {
     const int y = top_down ? i : image.height - 1 - i;
@@ -286,16 +308,44 @@ std::vector<std::uint8_t> EncodeBmp(const TestImage& image, bool top_down) {
   return bytes;
 }
 
-std::vector<std::uint8_t> EncodeBmp8(int width, int height, const std::vector<std::uint8_t>& indices,
-                                     const std::vector<std::uint32_t>& palette_bgr) {
-  const int stride = Stride(width, 8);
-  auto bytes = BmpHeaders(width, height, 8, static_cast<int>(palette_bgr.size()),
-                          static_cast<std::uint32_t>(stride * height));
-  for (std::uint32_t entry : palette_bgr) Put32(bytes, entry);
-  for (int y = height - 1; y >= 0; --y) {
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(stride), 0);
-    for (int x = 0; x < width; ++x) row[x] = indices[static_cast<std::size_t>(y) * width + x];
-    bytes.insert(bytes.end(), row.begin(), row.end());
-  }
+std::vector<std::uint8_t> EncodeBmpIndexed(int width, int height, int bits,
+                                           const std::vector<std::uint8_t>& indices,
+                                           const std::vector<std::uint32_t>& palette) {
+  auto bytes = BmpHeaders(width, height, bits, 0, {}, static_cast<int>(palette.size()),
+                          static_cast<std::uint32_t>(Stride(width, bits) * height));
+  for (std::uint32_t entry : palette) Put32(bytes, entry);
+  AppendRows(bytes, width, height, bits, [&](int y, std::vector<std::uint8_t>& row) {
+    for (int x = 0; x < width; ++x) {
+      const int bit = x * bits;
+      const std::uint8_t index = indices.at(static_cast<std::size_t>(y) * width + x);
+      row[bit / 8] |= static_cast<std::uint8_t>(index << (8 - bits - bit % 8));
+    }
+  });
+  return bytes;
+}
+
+std::vector<std::uint8_t> EncodeBmpRunLengths(int width, int height, int bits,
+                                              const std::vector<std::uint8_t>& codes,
+                                              const std::vector<std::uint32_t>& palette) {
+  auto bytes = BmpHeaders(width, height, bits, bits == 8 ? BMP_RLE8 : BMP_RLE4, {},
+                          static_cast<int>(palette.size()),
+                          static_cast<std::uint32_t>(codes.size()));
+  for (std::uint32_t entry : palette) Put32(bytes, entry);
+  bytes.insert(bytes.end(), codes.begin(), codes.end());
+  return bytes;
+}
+
+std::vector<std::uint8_t> EncodeBmp16(int width, int height,
+                                      const std::vector<std::uint16_t>& pixels,
+                                      const std::vector<std::uint32_t>& masks) {
+  auto bytes = BmpHeaders(width, height, 16, masks.empty() ? 0 : BMP_BITFIELDS, masks, 0,
+                          static_cast<std::uint32_t>(Stride(width, 16) * height));
+  AppendRows(bytes, width, height, 16, [&](int y, std::vector<std::uint8_t>& row) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint16_t pixel = pixels.at(static_cast<std::size_t>(y) * width + x);
+      row[2 * x] = static_cast<std::uint8_t>(pixel);
+      row[2 * x + 1] = static_cast<std::uint8_t>(pixel >> 8);
+    }
+  });
   return bytes;
 }

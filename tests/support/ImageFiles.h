@@ -46,6 +46,17 @@ std::vector<std::uint8_t> EncodePngSamples(int width, int height,
 std::vector<std::uint8_t> EncodeJpeg(const TestImage& image, int quality = 95);
 // A 24-bit (RGB image) or 32-bit (RGBA image) bitmap, bottom-up unless `top_down`.
 std::vector<std::uint8_t> EncodeBmp(const TestImage& image, bool top_down = false);
-// An 8-bit bitmap: `indices` is width x height palette indices, top row first.
-std::vector<std::uint8_t> EncodeBmp8(int width, int height, const std::vector<std::uint8_t>& indices,
-                                     const std::vector<std::uint32_t>& palette_bgr);
+// A palettised bitmap of 1, 4 or 8 bits: `indices` is width x height palette indices, top row
+// first; palette entries are 0xRRGGBB.
+std::vector<std::uint8_t> EncodeBmpIndexed(int width, int height, int bits,
+                                           const std::vector<std::uint8_t>& indices,
+                                           const std::vector<std::uint32_t>& palette);
+// A run-length encoded bitmap, 8-bit (RLE8) or 4-bit (RLE4), whose pixel data is `codes`.
+std::vector<std::uint8_t> EncodeBmpRunLengths(int width, int height, int bits,
+                                              const std::vector<std::uint8_t>& codes,
+                                              const std::vector<std::uint32_t>& palette);
+// A 16-bit bitmap of `pixels`, top row first: 5-5-5 without `masks`, else with the red, green,
+// blue (and alpha) masks as bit fields.
+std::vector<std::uint8_t> EncodeBmp16(int width, int height,
+                                      const std::vector<std::uint16_t>& pixels,
+                                      const std::vector<std::uint32_t>& masks = {});
