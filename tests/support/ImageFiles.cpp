@@ -97,8 +97,9 @@ std::vector<std::vector<std::uint8_t>> PackRows(int width, int height,
 std::vector<std::uint8_t> MinimalIccProfile(bool grey) {
   std::vector<std::uint8_t> profile(132, 0);
   auto put = [&profile](std::size_t offset, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
       profile[offset + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    }
   };
   auto tag = [&put](std::size_t offset, const char* text) {
     put(offset, static_cast<std::uint32_t>(text[0]) << 24 | text[1] << 16 | text[2] << 8 | text[3]);
@@ -266,8 +267,9 @@ std::vector<std::uint8_t> BmpHeaders(int width, int height, int bits, std::uint3
   Put32(bytes, 2835);
   Put32(bytes, static_cast<std::uint32_t>(palette_entries));
   Put32(bytes, 0);
-  for (std::size_t i = 0; i < 4 && !masks.empty(); ++i)
-    Put32(bytes, i < masks.size() ? masks[i] : 0);
+  if (!masks.empty()) {
+    for (std::size_t i = 0; i < 4; ++i) Put32(bytes, i < masks.size() ? masks[i] : 0);
+  }
   return bytes;
 }
 
