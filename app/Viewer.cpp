@@ -11,12 +11,10 @@
 #include "engine/render/FrameCapture.h"
 #include "engine/render/TGlobal.h"
 #include "platform/Clock.h"
+#include "platform/GraphicsWindow.h"
 
 namespace {
 
-constexpr int KEY_ESCAPE = 27;
-constexpr int KEY_SPACE = 32;
-constexpr int KEY_1 = 49;
 constexpr int LEFT_BUTTON = 1;
 constexpr int RIGHT_BUTTON = 2;
 constexpr int DIRECTIONAL_LIGHT = 1;

@@ -2,6 +2,7 @@
 
 #include <SDL_video.h>
 
+#include <string>
 #include <vector>
 
 // A window with an OpenGL compatibility context, so fixed-function GL works. The instance owns
@@ -56,8 +57,10 @@ public:
   bool VerticalSync() const { return vertical_sync; }
 
   bool MakeCurrent();
-  // Shows the back buffer.
-  void Flip();
+  // Shows the back buffer, waiting for the vertical retrace first unless told not to.
+  void Flip(bool wait_for_retrace = true);
+  // The caption of the window.
+  void SetTitle(const std::string& title);
   void Close();
 
 private:
@@ -72,4 +75,5 @@ private:
   int obtained_flags = 0;
   BufferBits obtained_buffers;
   bool vertical_sync = false;
+  bool retrace_wanted = true;
 };

@@ -2,11 +2,12 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "platform/GraphicsWindow.h"
 #include "platform/LinkedList.h"
 
+class GraphicsWindow;
 class TCamera;
 class TMesh;
 
@@ -15,7 +16,7 @@ class TMesh;
 class TGlobal {
 public:
   static constexpr int DEFAULT_GRAPHICS_FLAGS = 42;  // back, depth and accumulation buffers
-  static constexpr int DRIVER_FLAGS = GraphicsWindow::BACK_BUFFER;
+  static constexpr int DRIVER_FLAGS = 2;  // GraphicsWindow::BACK_BUFFER
   static constexpr int JITTER_ROWS = 16;
 
   // --- render-side type-level state ---
@@ -41,15 +42,24 @@ public:
   // Chosen by AntiAlias from what the current context has; 0 when it has neither.
   static int aa_method;
 
-  // The window Graphics3D opened; none before. The caller shows each finished frame with
-  // graphics_window->Flip().
+  // The window Graphics3D opened; none before and after EndGraphics. Flip shows each finished
+  // frame.
   static std::unique_ptr<GraphicsWindow> graphics_window;
-  // Whether Graphics3D shows its window; set HIDDEN before it for tests and offscreen runs.
-  static GraphicsWindow::Visibility window_visibility;
+  // Whether Graphics3D shows its window; set it false before for tests and off-screen runs.
+  static bool window_shown;
+  // The caption of every window Graphics3D opens (AppTitle); empty keeps the platform's own.
+  static std::string app_title;
 
   // --- operations, in slot order ---
   // Opens the window (flags -1 = DEFAULT_GRAPHICS_FLAGS) and puts GL into the engine's state.
   static int Graphics3D(int width, int height, int depth, int mode, int rate, int flags);
+  // Shows the frame drawn (waiting for the vertical retrace when `vwait` is non-zero), then
+  // takes in the window's events; a scripted run (TScriptedRun) counts it.
+  static int Flip(int vwait);
+  // Closes the window and its GL context; GL objects made in it are gone with it.
+  static int EndGraphics();
+  // Sets the window's caption, now and for windows opened later.
+  static int AppTitle(const std::string& title);
   // Renders each frame `samples` times (1 means 2; 2-6, 8, 9, 12 and 16 are supported), each pass
   // shifted by a sub-pixel offset, and shows their average; 0 or an unsupported count switches
   // it off. Needs the graphics open: without an accumulation buffer that averages linearly the

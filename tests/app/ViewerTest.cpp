@@ -33,7 +33,7 @@ protected:
 
   // Opens the viewer's window, loads the demo level and sets up the viewer's scene.
   std::unique_ptr<Viewer> StartViewer(const ViewerOptions& options) {
-    TGlobal::window_visibility = GraphicsWindow::Visibility::HIDDEN;
+    TGlobal::window_shown = false;
     auto viewer = std::make_unique<Viewer>(options);
     EXPECT_TRUE(viewer->Open());
     AllocateMapTables();

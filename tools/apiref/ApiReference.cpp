@@ -59,6 +59,16 @@ bool IsScaffolding(const std::string& line) {
   return StartsWith(line, "#") || StartsWith(line, "class ") || StartsWith(line, "struct ");
 }
 
+// `inline constexpr int NAME = VALUE;` read as NAME and VALUE; false for any other line.
+bool ReadConstant(const std::string& line, std::string& name, std::string& value) {
+  const std::string prefix = StartsWith(line, "inline ") ? "inline constexpr int " : "constexpr int ";
+  const size_t equals = line.find('=');
+  if (!StartsWith(line, prefix) || equals == std::string::npos || line.back() != ';') return false;
+  name = Trimmed(line.substr(prefix.size(), equals - prefix.size()));
+  value = Trimmed(line.substr(equals + 1, line.size() - equals - 2));
+  return !name.empty() && !value.empty();
+}
+
 // A parameter's type: the parameter without its name.
 std::string ParameterType(const std::string& parameter) {
   size_t name = parameter.size();
@@ -116,7 +126,7 @@ ApiReference::Section ApiReference::ParseHeader(const std::string& header,
       section.intro = Joined(comment, 1);
       titled = true;
     } else {
-      section.groups.push_back(Group{Joined(comment, 0), {}});
+      section.groups.push_back(Group{Joined(comment, 0), {}, {}});
     }
     comment.clear();
   };
@@ -136,6 +146,13 @@ ApiReference::Section ApiReference::ParseHeader(const std::string& header,
         continue;
       }
       if (IsScaffolding(line)) {
+        comment.clear();
+        continue;
+      }
+      Constant constant;
+      if (ReadConstant(line, constant.name, constant.value)) {
+        if (section.groups.empty()) section.groups.push_back(Group{});
+        section.groups.back().constants.push_back(constant);
         comment.clear();
         continue;
       }
@@ -205,6 +222,11 @@ std::string ApiReference::Markdown(const std::vector<Section>& sections) {
     for (const Group& group : section.groups) {
       out << "\n";
       if (!group.heading.empty()) out << "*" << group.heading << "*\n\n";
+      for (size_t i = 0; i < group.constants.size(); ++i) {
+        const Constant& constant = group.constants[i];
+        out << (i == 0 ? "" : ", ") << "`" << constant.name << "` " << constant.value
+            << (i + 1 == group.constants.size() ? ".\n" : "");
+      }
       for (const Function& function : group.functions) {
         out << "- `" << function.signature << "`: " << function.description << "\n";
       }

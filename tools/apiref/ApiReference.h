@@ -18,6 +18,9 @@
 //
 //   // Places the entity at (x, y, z).
 //   int PositionEntity(TEntity* ent, float x, float y, float z, int global);
+//
+// Named constants are declared one a line under a heading of their own, as
+// `inline constexpr int KEY_ESCAPE = 27;`, and listed under it by name and value.
 class ApiReference {
 public:
   struct Function {
@@ -25,10 +28,15 @@ public:
     std::string signature;  // the declaration on one line, without its semicolon
     std::string description;
   };
-  // The functions under one heading; the first group of a header may have none.
+  struct Constant {
+    std::string name;
+    std::string value;
+  };
+  // The constants and functions under one heading; the first group of a header may have none.
   struct Group {
     std::string heading;
     std::vector<Function> functions;
+    std::vector<Constant> constants;
   };
   // One header: a subsystem.
   struct Section {

@@ -1,0 +1,47 @@
+#include "engine/core/TEvents.h"
+
+#include <memory>
+
+#include "platform/Clock.h"
+#include "platform/EventQueue.h"
+#include "platform/Input.h"
+#include "platform/Timer.h"
+
+namespace {
+
+Input engine_input;
+std::unique_ptr<EventQueue> engine_queue;
+
+// The engine's queue when its input is the current one: made when the first caller needs input
+// and no other queue is live, and current again once the other queues are gone.
+EventQueue* OwnQueue() {
+  if (Input::Current() == nullptr) {
+    if (!engine_queue) engine_queue = std::make_unique<EventQueue>(engine_input);
+    Input::SetCurrent(&engine_input);
+  }
+  return Input::Current() == &engine_input ? engine_queue.get() : nullptr;
+}
+
+}  // namespace
+
+Input& TEvents::PolledInput() {
+  Pump();
+  return *Input::Current();
+}
+
+void TEvents::Pump() {
+  if (EventQueue* queue = OwnQueue()) queue->PollEvents();
+}
+
+void TEvents::WaitForTick(const Timer& timer, int ticks_seen) {
+  if (!timer.IsRunning()) return;
+  while (timer.Ticks() == ticks_seen) {
+    if (EventQueue* queue = OwnQueue()) {
+      // The tick's own event ends the wait, as any other event does.
+      queue->WaitEvent();
+    } else {
+      // Another queue takes the events in; only the timer's count is watched here.
+      Clock::Sleep(1);
+    }
+  }
+}
