@@ -27,29 +27,22 @@ TBSP* LoadMap(const std::string& path) {
   return map;
 }
 
-// A .pk3 archive named alone stands for the level it holds (see MapArchive::ChooseLevel);
+// A .pk3 archive named alone stands for the level it holds (see MapArchive::LevelPath);
 // `path` becomes ARCHIVE.pk3:ENTRY. When the archive holds several levels and none is the
 // default, their names go to standard output, one a line, and the result is false, as it is
 // for an archive without levels or one that cannot be read.
 bool ChooseArchiveLevel(std::string& path) {
-  if (!MapArchive::IsArchive(path)) return true;
   std::vector<std::string> levels;
   try {
-    levels = MapArchive::Levels(path);
+    path = MapArchive::LevelPath(path, levels);
   } catch (const MapLoadError& failure) {
+    if (levels.size() > 1) {
+      for (const auto& name : levels) std::puts(name.c_str());
+    }
+    std::fflush(stdout);
     std::fprintf(stderr, "tarvik-viewer: %s\n", failure.what());
     return false;
   }
-  std::string level = MapArchive::ChooseLevel(levels);
-  if (level.empty()) {
-    for (const auto& name : levels) std::puts(name.c_str());
-    std::fflush(stdout);
-    std::fprintf(stderr, "tarvik-viewer: %s: %s\n", path.c_str(),
-                 levels.empty() ? "holds no level (no .bsp file under maps/)"
-                                : "holds several levels; name one as ARCHIVE.pk3:maps/NAME.bsp");
-    return false;
-  }
-  path += ":" + level;
   return true;
 }
 

@@ -196,7 +196,9 @@ std::vector<ApiReference::Section> ApiReference::Read(const std::string& source_
   std::vector<Section> sections;
   std::string umbrella;
   if (!read(UMBRELLA, umbrella)) return sections;
-  for (const std::string& header : ApiIncludes(umbrella)) {
+  std::vector<std::string> headers = ApiIncludes(umbrella);
+  headers.push_back(LEVEL_HEADER);
+  for (const std::string& header : headers) {
     std::string text;
     if (read(header, text)) sections.push_back(ParseHeader(header, text, problems));
   }
@@ -209,7 +211,8 @@ std::string ApiReference::Markdown(const std::vector<Section>& sections) {
       << "<!-- Written by scripts/api-reference from the comments of the headers below; edit "
          "those and run it again. -->\n\n"
       << "Every function of the engine, one line each: `#include \"" << UMBRELLA
-      << "\"` declares them all, and the classes they hand out. Positions are in the public "
+      << "\"` declares them all, and the classes they hand out; the level loader's are in `"
+      << LEVEL_HEADER << "`. Positions are in the public "
          "frame (x right, y up, z forward) and angles in degrees (see "
          "[the engine guide](engine-guide.md)). A function that forwards to an object does "
          "nothing and returns 0 (none, \"\") when it is given none.\n\n";
@@ -253,6 +256,7 @@ std::string ApiReference::AddressTable(const std::vector<Section>& sections) {
   std::ostringstream out;
   out << "// Written by apiref from the procedural API's headers.\n"
       << "#include <utility>\n\n"
+      << "#include \"" << LEVEL_HEADER << "\"\n"
       << "#include \"" << UMBRELLA << "\"\n\n"
       << "extern const std::pair<const char*, void (*)()> API_FUNCTIONS[];\n"
       << "extern const int API_FUNCTION_COUNT;\n\n"

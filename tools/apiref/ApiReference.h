@@ -48,6 +48,8 @@ public:
 
   // The umbrella header every program includes, from the source folder.
   static constexpr const char* UMBRELLA = "engine/api/tarvik.h";
+  // The header of the level loader library, read after those of the umbrella header.
+  static constexpr const char* LEVEL_HEADER = "bsp/LevelFunctions.h";
 
   // The API headers the umbrella header includes, in its order: those under engine/api/.
   static std::vector<std::string> ApiIncludes(const std::string& umbrella_text);
@@ -55,7 +57,7 @@ public:
   // and each declaration that cannot be read.
   static Section ParseHeader(const std::string& header, const std::string& text,
                              std::vector<std::string>& problems);
-  // Reads every API header the umbrella header of `source_dir` includes.
+  // Reads every API header the umbrella header of `source_dir` includes, then LEVEL_HEADER.
   static std::vector<Section> Read(const std::string& source_dir,
                                    std::vector<std::string>& problems);
   // The reference in Markdown: one line per function, grouped by subsystem.
