@@ -63,7 +63,7 @@ void Viewer::SetUpScene(const TBSP& map) {
   }
 }
 
-void Viewer::Run() {
+bool Viewer::Run() {
   while (!input.AppTerminate()) {
     turn_factor = 1;
     if (input.KeyHit(KEY_ESCAPE)) break;
@@ -73,6 +73,7 @@ void Viewer::Run() {
     if (options.frames > 0 && frames_drawn >= options.frames) break;
   }
   EndRun();
+  return !screenshot_failed;
 }
 
 void Viewer::Tick() {
@@ -101,10 +102,11 @@ void Viewer::Tick() {
 }
 
 void Viewer::SaveScreenshot() {
-  if (options.screenshot.empty()) return;
+  if (!options.screenshot) return;
   std::string error;
-  if (!FrameCapture::SaveBackBuffer(TGlobal::graphics_width, TGlobal::graphics_height, options.screenshot, error)) {
-    std::fprintf(stderr, "tarvik-viewer: %s: %s\n", options.screenshot.c_str(), error.c_str());
+  if (!FrameCapture::SaveBackBuffer(TGlobal::graphics_width, TGlobal::graphics_height, *options.screenshot, error)) {
+    std::fprintf(stderr, "tarvik-viewer: %s: %s\n", options.screenshot->c_str(), error.c_str());
+    screenshot_failed = true;
   }
 }
 

@@ -33,8 +33,9 @@ public:
   bool Open();
   // Creates the pivot, camera, light, ambient light and the entity markers for the loaded map.
   void SetUpScene(const TBSP& map);
-  // Runs frames until Escape, a close request or the options' frame count.
-  void Run();
+  // Runs frames until Escape, a close request or the options' frame count. False when the
+  // screenshot asked for could not be written.
+  bool Run();
 
   int RenderMode() const { return render_mode; }
   float ZoomPreset() const { return zoom_preset; }
@@ -85,5 +86,6 @@ private:
   std::vector<EntityMarkers::Marker> markers;
 
   int frames_drawn = 0;
+  bool screenshot_failed = false;
   std::vector<double> frame_ms;
 };

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/PngWriter.h"
+
 namespace {
 
 // The whole of `text` as a number in [low, high].
@@ -65,7 +67,8 @@ bool ViewerOptions::Parse(const std::vector<std::string>& arguments, std::string
         return false;
       }
     } else if (argument == "--screenshot") {
-      if (!value(screenshot)) return false;
+      if (!value(text)) return false;
+      screenshot = text;
     } else if (argument.starts_with("-")) {
       error = "unknown option " + argument;
       return false;
@@ -77,7 +80,17 @@ bool ViewerOptions::Parse(const std::vector<std::string>& arguments, std::string
       have_map = true;
     }
   }
+  if (screenshot && frames == 0) {
+    error = "--screenshot needs --frames N: the picture is of the last frame";
+    return false;
+  }
   return true;
+}
+
+bool ViewerOptions::CheckScreenshot(std::string& error) const {
+  if (!screenshot || PngWriter::CheckPath(*screenshot, error)) return true;
+  error = (screenshot->empty() ? "--screenshot" : *screenshot) + ": " + error;
+  return false;
 }
 
 std::string ViewerOptions::Usage() {
@@ -89,7 +102,7 @@ std::string ViewerOptions::Usage() {
          "Options:\n"
          "  --info             load the map, print the loading report and exit without a window\n"
          "  --frames N         run N timer ticks, then end as if Escape was pressed\n"
-         "  --screenshot FILE  after the last frame, write the back buffer to FILE as a PNG\n"
+         "  --screenshot FILE  after the last of the N frames, write the picture to FILE, a .png\n"
          "  --mode M           start in render mode M: 0 solid, 1 wireframe, 2 translucent (default)\n"
          "  --zoom Z           start at zoom preset Z, 1 to 9 (default 1)\n"
          "  --bench            after the run, print the frame count and the median and 90th\n"

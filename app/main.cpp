@@ -8,6 +8,8 @@
 #include "bsp/MapArchive.h"
 #include "bsp/MapLoadError.h"
 #include "bsp/TBSP.h"
+#include "engine/render/TGlobal.h"
+#include "platform/Display.h"
 
 namespace {
 
@@ -60,10 +62,25 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Everything that would keep the run from ending well is found before anything is drawn.
+  if (!options.CheckScreenshot(error)) {
+    std::fprintf(stderr, "tarvik-viewer: %s\n", error.c_str());
+    return 1;
+  }
   std::string map_path = options.map_path;
   if (!ChooseArchiveLevel(map_path)) return 1;
   AllocateMapTables();
   if (options.info) return LoadMap(map_path) ? 0 : 1;
+  if (!Display::Available()) {
+    // Without a display a run of a set number of frames draws them off-screen; an open-ended
+    // one would go on unseen for ever.
+    if (options.frames == 0) {
+      std::fprintf(stderr, "tarvik-viewer: no display: %s (--frames N draws N frames off-screen)\n",
+                   Display::Problem().c_str());
+      return 1;
+    }
+    TGlobal::window_shown = false;
+  }
 
   // The window opens before the map loads, so a long load happens behind a visible window.
   Viewer viewer(options);
@@ -75,6 +92,5 @@ int main(int argc, char** argv) {
   TBSP* map = LoadMap(map_path);
   if (!map) return 1;
   viewer.SetUpScene(*map);
-  viewer.Run();
-  return 0;
+  return viewer.Run() ? 0 : 1;
 }

@@ -56,7 +56,7 @@ protected:
     viewer->Run();
     if (kept) *kept = std::move(viewer);
     std::string error;
-    auto image = LoadPixmap(options.screenshot, 1 << 14, error);
+    auto image = LoadPixmap(*options.screenshot, 1 << 14, error);
     EXPECT_TRUE(image) << error;
     return image;
   }
@@ -198,7 +198,7 @@ TEST_F(ViewerTest, TheOverlayWritesOverTheTopLeftAndKeyIToggles) {
     viewer->Run();
     EXPECT_EQ(viewer->OverlayShown(), !press_i);
     std::string error;
-    auto image = LoadPixmap(options.screenshot, 1 << 14, error);
+    auto image = LoadPixmap(*options.screenshot, 1 << 14, error);
     ASSERT_TRUE(image) << error;
     if (press_i) {
       EXPECT_EQ(white_pixels(*image), 0);
