@@ -91,7 +91,7 @@ void Viewer::Tick() {
   double drawn = Clock::Seconds();
   if (options.frames > 0 && frames_drawn >= options.frames) SaveScreenshot();
   double flip_start = Clock::Seconds();
-  TGlobal::graphics_window->Flip();
+  Flip(1);
   // The frame's time leaves out writing the screenshot.
   frame_ms.push_back((drawn - start + Clock::Seconds() - flip_start) * 1000.0);
   // The moment a user first sees the level, for timing the start from outside the process.
