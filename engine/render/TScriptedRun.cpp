@@ -63,38 +63,51 @@ std::vector<std::string> CommaSeparated(const std::string& text) {
   return items;
 }
 
-void Refuse(const char* variable, const std::string& value, const char* expected) {
-  End(std::string(variable) + ": " + expected + ", not \"" + value + "\"", 2);
+std::string Refusal(const char* variable, const std::string& value, const char* expected) {
+  return std::string(variable) + ": " + expected + ", not \"" + value + "\"";
 }
 
-void ReadVariables() {
-  using S = TScriptedRun;
-  const std::string frames = Variable("TARVIK_FRAMES");
-  if (!frames.empty() && !ParseNumber(frames, 1, MOST_FRAMES, S::frames)) {
-    Refuse("TARVIK_FRAMES", frames, "a whole number from 1 to 1000000");
+}  // namespace
+
+bool TScriptedRun::ReadVariables(std::string& error) {
+  const std::string frame_count = Variable("TARVIK_FRAMES");
+  if (!frame_count.empty() && !ParseNumber(frame_count, 1, MOST_FRAMES, frames)) {
+    error = Refusal("TARVIK_FRAMES", frame_count, "a whole number from 1 to 1000000");
+    return false;
   }
-  S::screenshot = Variable("TARVIK_SCREENSHOT");
-  if (!S::screenshot.empty() && S::frames == 0) End("TARVIK_SCREENSHOT needs TARVIK_FRAMES, the frame to keep", 2);
+  screenshot = Variable("TARVIK_SCREENSHOT");
+  if (!screenshot.empty() && frames == 0) {
+    error = "TARVIK_SCREENSHOT needs TARVIK_FRAMES, the frame to keep";
+    return false;
+  }
   for (const std::string& item : CommaSeparated(Variable("TARVIK_HOLD"))) {
     int key = 0;
-    if (!ParseNumber(item, 1, Input::KEY_CODE_COUNT - 1, key)) Refuse("TARVIK_HOLD", item, "key codes from 1 to 255");
-    S::held_keys.push_back(key);
+    if (!ParseNumber(item, 1, Input::KEY_CODE_COUNT - 1, key)) {
+      error = Refusal("TARVIK_HOLD", item, "key codes from 1 to 255");
+      return false;
+    }
+    held_keys.push_back(key);
   }
   for (const std::string& item : CommaSeparated(Variable("TARVIK_PRESS"))) {
     int key = 0, frame = 0;
     if (!ParsePair(item, '@', Input::KEY_CODE_COUNT - 1, MOST_FRAMES, key, frame) || key == 0 || frame == 0) {
-      Refuse("TARVIK_PRESS", item, "KEY@FRAME, a key code and a frame from 1");
+      error = Refusal("TARVIK_PRESS", item, "KEY@FRAME, a key code and a frame from 1");
+      return false;
     }
-    S::presses.emplace_back(key, frame);
+    presses.emplace_back(key, frame);
   }
   const std::string mouse = Variable("TARVIK_MOUSE");
   if (!mouse.empty()) {
-    if (!ParsePair(mouse, ',', LARGEST_PIXEL, LARGEST_PIXEL, S::mouse_x, S::mouse_y)) {
-      Refuse("TARVIK_MOUSE", mouse, "a window pixel X,Y");
+    if (!ParsePair(mouse, ',', LARGEST_PIXEL, LARGEST_PIXEL, mouse_x, mouse_y)) {
+      error = Refusal("TARVIK_MOUSE", mouse, "a window pixel X,Y");
+      return false;
     }
-    S::mouse_held = true;
+    mouse_held = true;
   }
+  return true;
 }
+
+namespace {
 
 // The scripted input before frame `frame` (from 1).
 void GiveInput(int frame) {
@@ -118,8 +131,8 @@ void TScriptedRun::Start(bool window_shown) {
   static bool started = false;
   if (started) return;
   started = true;
-  ReadVariables();
   std::string error;
+  if (!ReadVariables(error)) End(error, 2);
   if (!screenshot.empty() && !PngWriter::CheckPath(screenshot, error)) End(screenshot + ": " + error, 1);
   if (frames == 0 && window_shown && !Display::Available()) {
     End("no display: " + Display::Problem() + " (TARVIK_FRAMES=N draws N frames off-screen)", 1);

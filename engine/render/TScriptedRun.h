@@ -32,6 +32,9 @@ public:
   // Reads the variables on the first call and gives the first frame its input; ends the program
   // as above. `window_shown` says whether the program asks for a visible window.
   static void Start(bool window_shown);
+  // Reads the variables into the fields above; false, saying which is wrong in `error`, when
+  // one cannot be read.
+  static bool ReadVariables(std::string& error);
   // Before the back buffer is shown: writes the screenshot when this is the last frame.
   static void BeforeFlip(int width, int height);
   // After it is shown: the scripted input of the next frame, or the request to end.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL_events.h>
+
 #include <cmath>
 #include <map>
 #include <string>
@@ -107,6 +109,20 @@ TEST_F(DebugView, PlusAndMinusStepThroughTheDescendantsWithinTheirRange) {
   EXPECT_EQ(Line(0, 0), "Entity: 2/2. Name: second. Class: Mesh");
   EXPECT_EQ(Step(root, KEY_PAD_MINUS, 5), root) << "stays at the root";
   EXPECT_EQ(TDebug::debug_child, 0);
+}
+
+TEST_F(DebugView, KeysReachTheInspectorFromTheWindowsEvents) {
+  // A program that includes only tarvik.h has no input of its own: the engine's event queue
+  // takes the window's key events in.
+  Input::SetCurrent(nullptr);
+  FlushKeys();
+  TPivot* root = CreatePivot(nullptr);
+  TMesh* child = CreateCube(root);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.scancode = SDL_SCANCODE_KP_PLUS;
+  ASSERT_EQ(SDL_PushEvent(&key), 1);
+  EXPECT_EQ(DebugEntity(root, nullptr), child);
 }
 
 TEST_F(DebugView, StarAndSlashChooseAmongAMeshsSurfaces) {
