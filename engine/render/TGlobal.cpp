@@ -34,6 +34,8 @@ std::unique_ptr<GraphicsWindow> TGlobal::graphics_window;
 bool TGlobal::window_shown = true;
 std::string TGlobal::app_title;
 
+static_assert(TGlobal::DRIVER_FLAGS == GraphicsWindow::BACK_BUFFER);
+
 namespace {
 
 // The default filter gives every texture loaded afterwards colour and mipmaps.
