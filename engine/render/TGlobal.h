@@ -53,13 +53,6 @@ public:
   // --- operations, in slot order ---
   // Opens the window (flags -1 = DEFAULT_GRAPHICS_FLAGS) and puts GL into the engine's state.
   static int Graphics3D(int width, int height, int depth, int mode, int rate, int flags);
-  // Shows the frame drawn (waiting for the vertical retrace when `vwait` is non-zero), then
-  // takes in the window's events; a scripted run (TScriptedRun) counts it.
-  static int Flip(int vwait);
-  // Closes the window and its GL context; GL objects made in it are gone with it.
-  static int EndGraphics();
-  // Sets the window's caption, now and for windows opened later.
-  static int AppTitle(const std::string& title);
   // Renders each frame `samples` times (1 means 2; 2-6, 8, 9, 12 and 16 are supported), each pass
   // shifted by a sub-pixel offset, and shows their average; 0 or an unsupported count switches
   // it off. Needs the graphics open: without an accumulation buffer that averages linearly the
@@ -102,6 +95,15 @@ public:
   static int RenderListAdd(TMesh* mesh, LinkedList<TMesh>& list);
   // Turns every sprite on the list towards the camera and builds its drawing matrix.
   static int UpdateSprites(TCamera* camera, LinkedList<TMesh>& list);
+
+  // --- the window operations of a program's frame loop ---
+  // Shows the frame drawn (waiting for the vertical retrace when `vwait` is non-zero), then
+  // takes in the window's events; a scripted run (TScriptedRun) counts it.
+  static int Flip(int vwait);
+  // Closes the window and its GL context; GL objects made in it are gone with it.
+  static int EndGraphics();
+  // Sets the window's caption, now and for windows opened later.
+  static int AppTitle(const std::string& title);
 
   // The matrix modes whose matrices GraphicsInit pushes, in push order; the 2D layer pops
   // exactly these.
