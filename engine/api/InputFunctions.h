@@ -5,8 +5,8 @@
 // The keyboard and the mouse as a frame loop polls them. Keys are the virtual-key codes named by
 // the KEY_ constants (a letter's or a digit's code is its capital's character code: 'A' is 65);
 // buttons are 1 left, 2 right, 3 middle. A hit is a press since the function last asked about
-// that key or button. Every function here first takes in the window's waiting events, as Flip,
-// WaitTimer and Delay do.
+// that key or button. Flip, WaitTimer and Delay take in the window's events; so do the functions
+// here when a millisecond has passed since, so that a loop that never waits still sees them.
 
 // Key codes: editing and control keys.
 

@@ -9,6 +9,11 @@
 
 namespace {
 
+// Taking the window's events in costs a round trip to the window system (some microseconds), so
+// the input queries, which a frame may make dozens of, do it at most this often.
+constexpr double QUERY_PUMP_INTERVAL_SECONDS = 0.001;
+
+double last_pump_seconds = -1;
 Input engine_input;
 std::unique_ptr<EventQueue> engine_queue;
 
@@ -25,11 +30,16 @@ EventQueue* OwnQueue() {
 }  // namespace
 
 Input& TEvents::PolledInput() {
-  Pump();
+  if (Clock::Seconds() - last_pump_seconds >= QUERY_PUMP_INTERVAL_SECONDS) {
+    Pump();
+  } else {
+    OwnQueue();  // still makes the engine's input current when there is none
+  }
   return *Input::Current();
 }
 
 void TEvents::Pump() {
+  last_pump_seconds = Clock::Seconds();
   if (EventQueue* queue = OwnQueue()) queue->PollEvents();
 }
 

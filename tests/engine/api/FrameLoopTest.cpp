@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "engine/api/tarvik.h"
 
@@ -47,6 +49,7 @@ TEST_F(FrameLoop, KeysCharactersAndTheCloseRequestReachTheQueries) {
   text.type = SDL_TEXTINPUT;
   std::strcpy(text.text.text, "\xC3\xA4");
   Push(text);
+  Delay(0);  // the loop moves on and takes the events in
   EXPECT_EQ(KeyHit(KEY_ESCAPE), 1);
   EXPECT_EQ(KeyHit(KEY_ESCAPE), 0);
   EXPECT_EQ(KeyDown(KEY_ESCAPE), 0);
@@ -55,12 +58,15 @@ TEST_F(FrameLoop, KeysCharactersAndTheCloseRequestReachTheQueries) {
   EXPECT_EQ(GetKey(), 0xE4);
   EXPECT_EQ(GetKey(), 0);
   PushKey(SDL_KEYUP, SDL_SCANCODE_LEFT);
+  Delay(0);
   EXPECT_EQ(KeyDown(KEY_LEFT), 0);
 
+  // A loop that never waits sees the window's events too, once a millisecond has passed.
   EXPECT_EQ(AppTerminate(), 0);
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   Push(quit);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
   EXPECT_EQ(AppTerminate(), 1);
   EXPECT_EQ(AppTerminate(), 0);
 }
@@ -76,6 +82,7 @@ TEST_F(FrameLoop, TheMouseGivesButtonsPositionWheelAndMovementSinceAsked) {
   wheel.type = SDL_MOUSEWHEEL;
   wheel.wheel.y = 3;
   Push(wheel);
+  Delay(0);
   EXPECT_EQ(MouseHit(MOUSE_RIGHT), 1);
   EXPECT_EQ(MouseDown(MOUSE_RIGHT), 1);
   EXPECT_EQ(MouseDown(MOUSE_LEFT), 0);
@@ -86,6 +93,7 @@ TEST_F(FrameLoop, TheMouseGivesButtonsPositionWheelAndMovementSinceAsked) {
   MouseYSpeed();
 
   PushMotion(52, 20);
+  Delay(0);
   EXPECT_EQ(MouseXSpeed(), 12);
   EXPECT_EQ(MouseYSpeed(), -10);
   // Moving the pointer is no movement of the user's: mouse look can put it back every frame.
@@ -93,6 +101,7 @@ TEST_F(FrameLoop, TheMouseGivesButtonsPositionWheelAndMovementSinceAsked) {
   EXPECT_EQ(MouseX(), 400);
   EXPECT_EQ(MouseXSpeed(), 0);
   PushMotion(405, 300);
+  Delay(0);
   EXPECT_EQ(MouseXSpeed(), 5);
   EXPECT_EQ(HidePointer(), 0);
   EXPECT_EQ(ShowPointer(), 0);

@@ -122,6 +122,7 @@ TEST_F(DebugView, KeysReachTheInspectorFromTheWindowsEvents) {
   key.type = SDL_KEYDOWN;
   key.key.keysym.scancode = SDL_SCANCODE_KP_PLUS;
   ASSERT_EQ(SDL_PushEvent(&key), 1);
+  Flip(0);  // the end of a frame takes the window's events in
   EXPECT_EQ(DebugEntity(root, nullptr), child);
 }
 
