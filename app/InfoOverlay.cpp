@@ -1,18 +1,30 @@
 #include "app/InfoOverlay.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 #include "bsp/ReportFormat.h"
+#include "app/RenderModes.h"
 #include "engine/api/tarvik.h"
+#include "platform/TextLayer.h"
 
 namespace {
 
-const char* ModeName(int mode) {
-  switch (mode) {
-    case 0: return "solid class colours";
-    case 1: return "wireframe class colours";
-    default: return "translucent with wires";
+constexpr int SWATCH = 12;
+// The swatch sits in the blanks that start a legend line.
+constexpr int SWATCH_LEFT = 12;
+
+std::string LegendText(const InfoOverlay::LegendLine& line) {
+  return "    " + line.name + ": " + std::to_string(line.count);
+}
+
+// Squares of the legend's colours left of its lines, the first line at `top`.
+void DrawSwatches(const std::vector<InfoOverlay::LegendLine>& legend, int left, int top) {
+  int y = top;
+  for (const auto& line : legend) {
+    TextLayer::DrawRect(left, y + (InfoOverlay::LINE - SWATCH) / 2, SWATCH, SWATCH, line.red, line.green, line.blue, 1.0f);
+    y += InfoOverlay::LINE;
   }
 }
 
@@ -43,21 +55,40 @@ std::vector<std::string> InfoOverlay::Lines(const Facts& facts) {
       facts.version + ", BSP version " + std::to_string(facts.version_number),
       GroupThousands(std::to_string(facts.triangles)) + " triangles, " +
           GroupThousands(std::to_string(facts.entities)) + " entities",
-      "Mode " + std::to_string(facts.render_mode) + ": " + ModeName(facts.render_mode),
+      "Mode " + std::to_string(facts.render_mode) + ": " + RenderModes::Name(facts.render_mode),
+      "View: " + facts.view,
       "Zoom " + Decimal(facts.zoom, 2),
       facts.frame_ms < 0 ? "Frame: -" : "Frame: " + Decimal(facts.frame_ms, 1) + " ms",
       PointedLine(facts.pointed),
-      "I hides this",
   };
+  if (!facts.legend.empty()) lines.push_back("Markers:");
+  for (const auto& line : facts.legend) lines.push_back(LegendText(line));
+  lines.push_back("I hides this; F flies, T top-down, Home frames, M markers, N modes, Tab entities");
   return lines;
 }
 
-void InfoOverlay::Draw(const std::vector<std::string>& lines) {
-  BeginOrr2D();
+void InfoOverlay::Draw(const Facts& facts) {
+  const std::vector<std::string> lines = Lines(facts);
   int y = TOP;
   for (const auto& line : lines) {
     Text(LEFT, y, line);
     y += LINE;
   }
-  EndOrr2D();
+  // The legend's lines come just before the last one.
+  const int legend_top = TOP + LINE * static_cast<int>(lines.size() - 1 - facts.legend.size());
+  DrawSwatches(facts.legend, LEFT + SWATCH_LEFT, legend_top);
+}
+
+void InfoOverlay::DrawLegend(const std::string& heading, const std::vector<LegendLine>& legend) {
+  int widest = static_cast<int>(heading.size());
+  for (const auto& line : legend) widest = std::max(widest, static_cast<int>(LegendText(line).size()));
+  const int rows = 1 + static_cast<int>(legend.size());
+  TextLayer::DrawRect(LEFT - 6, TOP - 4, widest * 10 + 12, rows * LINE + 8, 0, 0, 0, 0.75f);
+  Text(LEFT, TOP, heading);
+  int y = TOP + LINE;
+  for (const auto& line : legend) {
+    Text(LEFT, y, LegendText(line));
+    y += LINE;
+  }
+  DrawSwatches(legend, LEFT + SWATCH_LEFT, TOP + LINE);
 }

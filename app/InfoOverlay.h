@@ -10,7 +10,6 @@
 // the one the viewer shows without it.
 class InfoOverlay {
 public:
-  static constexpr int KEY_I = 73;
   static constexpr int LEFT = 10;
   static constexpr int TOP = 10;
   static constexpr int LINE = 20;
@@ -20,6 +19,13 @@ public:
     std::string class_name;
     std::string target_name;  // empty when it has none
     int x = 0, y = 0, z = 0;  // its origin in the file's axes (z up)
+  };
+
+  // One kind of marker shown, with its colour and the number of entities it marks.
+  struct LegendLine {
+    std::string name;
+    int count = 0;
+    int red = 0, green = 0, blue = 0;
   };
 
   // What the overlay tells of the level and the frame.
@@ -33,11 +39,15 @@ public:
     float zoom = 1.0f;
     double frame_ms = -1.0;  // below 0 while no frame has been timed
     std::optional<MapEntity> pointed;  // the entity whose marker is under the mouse pointer
+    std::string view = "orbit";        // the camera's view, as the overlay names it
+    std::vector<LegendLine> legend;    // the markers shown, one line each after a heading
   };
 
   // The lines, top to bottom.
   static std::vector<std::string> Lines(const Facts& facts);
-  // Draws `lines` over the frame just rendered: hands the GL state to the 2D layer and takes it
-  // back.
-  static void Draw(const std::vector<std::string>& lines);
+  // Draws the lines over the frame just rendered, each legend line after a square of its
+  // marker's colour. The caller has handed the GL state to the 2D layer.
+  static void Draw(const Facts& facts);
+  // The legend alone, under a heading naming the level, on a dark panel: for the overview.
+  static void DrawLegend(const std::string& heading, const std::vector<LegendLine>& legend);
 };

@@ -16,6 +16,7 @@ public:
   // file name that CheckScreenshot refuses.
   std::optional<std::string> screenshot;
   int mode = 2;            // render mode at start: 0 solid, 1 wireframe, 2 translucent with wires
+  bool mode_given = false; // --mode was given (the overview is drawn solid otherwise)
   float zoom = 1.0f;       // zoom preset at start, 1 to 9
   bool bench = false;      // print frame count and render times after the run
   bool overlay = false;    // start with the information overlay shown (key I toggles it)
@@ -23,6 +24,25 @@ public:
   // naming the marker under it; -1 leaves the pointer to the window.
   int mouse_x = -1;
   int mouse_y = -1;
+  // The window's size at start; the window may be resized afterwards.
+  int width = 1920;
+  int height = 1200;
+  // The view at start: the specified orbit, free flight or the top-down view.
+  enum class View { ORBIT, FLY, TOP };
+  View view = View::ORBIT;
+  // The markers shown at start: the specified ones, those of the whole game family too, or none.
+  enum class Markers { SPECIFIED, ALL, NONE };
+  Markers markers = Markers::SPECIFIED;
+  bool all_modes = false;  // the extra render modes are in the right button's cycle
+  std::string overview;    // PNG of the top-down view with markers and legend, written at once
+  std::string entities;    // CSV or JSON export of every entity, written at once
+  // Scripted keys: a key hit before a given tick (ticks count from 1), or held for the whole run.
+  struct Press {
+    int key;
+    int tick;
+  };
+  std::vector<Press> presses;
+  std::vector<int> held_keys;
 
   // Reads the arguments after the program name. Returns false and says why in `error` when
   // an argument is not understood.
@@ -31,4 +51,8 @@ public:
   // Whether the screenshot, if one is asked for, can be written (see PngWriter::CheckPath); says
   // why not in `error`, naming the file. Run before anything is drawn.
   bool CheckScreenshot(std::string& error) const;
+  // A key for --press and --hold: a letter or digit, a name (Space, Tab, Enter, Shift, Up,
+  // Down, Left, Right, Home, End, PageUp, PageDown, F1 to F12) or a virtual-key code of two
+  // or three digits. 0 when it names none.
+  static int KeyCode(const std::string& name);
 };

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "bsp/MapTables.h"
+#include "app/EntityExport.h"
+#include "app/LevelEntities.h"
 #include "app/Viewer.h"
 #include "app/ViewerOptions.h"
 #include "bsp/MapArchive.h"
@@ -48,6 +50,14 @@ bool ChooseArchiveLevel(std::string& path) {
   return true;
 }
 
+// Writes every entity of the loaded map to `path`; on failure says why in one line.
+bool WriteEntities(const std::string& path, const TBSP& map) {
+  std::string error;
+  if (EntityExport::Write(path, LevelEntities::Parse(BSP_EntityText), map.BSP_ModelCount, error)) return true;
+  std::fprintf(stderr, "tarvik-viewer: %s: %s\n", path.c_str(), error.c_str());
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,10 +81,16 @@ int main(int argc, char** argv) {
   if (!ChooseArchiveLevel(map_path)) return 1;
   AllocateMapTables();
   if (options.info) return LoadMap(map_path) ? 0 : 1;
+  if (!options.entities.empty() && options.overview.empty()) {
+    TBSP* map = LoadMap(map_path);
+    return map && WriteEntities(options.entities, *map) ? 0 : 1;
+  }
+  // The overview is drawn in a window nobody needs to see.
+  if (!options.overview.empty()) TGlobal::window_shown = false;
   if (!Display::Available()) {
-    // Without a display a run of a set number of frames draws them off-screen; an open-ended
-    // one would go on unseen for ever.
-    if (options.frames == 0) {
+    // Without a display a run that ends by itself (a set number of frames, the overview) draws
+    // off-screen; an open-ended one would go on unseen for ever.
+    if (options.frames == 0 && options.overview.empty()) {
       std::fprintf(stderr, "tarvik-viewer: no display: %s (--frames N draws N frames off-screen)\n",
                    Display::Problem().c_str());
       return 1;
@@ -86,11 +102,18 @@ int main(int argc, char** argv) {
   Viewer viewer(options);
   if (!viewer.Open()) {
     std::fprintf(stderr, "tarvik-viewer: cannot open a %d x %d OpenGL window (is a display available?)\n",
-                 Viewer::WINDOW_WIDTH, Viewer::WINDOW_HEIGHT);
+                 options.width, options.height);
     return 1;
   }
   TBSP* map = LoadMap(map_path);
   if (!map) return 1;
+  if (!options.entities.empty() && !WriteEntities(options.entities, *map)) return 1;
   viewer.SetUpScene(*map);
+  if (!options.overview.empty()) {
+    std::string failure;
+    if (viewer.WriteOverview(options.overview, failure)) return 0;
+    std::fprintf(stderr, "tarvik-viewer: %s: %s\n", options.overview.c_str(), failure.c_str());
+    return 1;
+  }
   return viewer.Run() ? 0 : 1;
 }

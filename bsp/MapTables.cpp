@@ -48,6 +48,7 @@ MapTable<int32_t> BSP_ModelFirstFace;
 MapTable<int32_t> BSP_ModelLastFace;
 
 std::vector<std::string> BSP_SplitPart;
+std::string BSP_EntityText;
 
 namespace {
 
@@ -87,6 +88,7 @@ void AllocateMapTables() {
               BSP_ModelMaxY, BSP_ModelMaxZ);
   AllocateAll(TBSP::BSP_MAX_MODELS, BSP_ModelFirstFace, BSP_ModelLastFace);
   BSP_SplitPart.assign(BSP_SPLIT_PART_COUNT, std::string());
+  BSP_EntityText.clear();
 
   DeleteRecords(TBSP::BSP_TextureList);
   DeleteRecords(TBSP::BSP_EntityList);

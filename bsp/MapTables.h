@@ -88,6 +88,10 @@ extern MapTable<int32_t> BSP_ModelLastFace;
 constexpr int BSP_SPLIT_PART_COUNT = 99;
 extern std::vector<std::string> BSP_SplitPart;
 
+// The entity lump's text as the file holds it, one character per byte, for readers that need
+// every key of every block (the entity records keep only the keys they know).
+extern std::string BSP_EntityText;
+
 // Allocates every table at its full capacity, filled with 0 and empty texts, and empties the
 // texture and entity record lists. Called once at start-up; calling it again starts afresh.
 void AllocateMapTables();

@@ -163,6 +163,7 @@ void TBSP::ReadEntities(BinaryStream& stream) {
   stream.Seek(BSP_LumpOffset[ENTITIES]);
   Bank buffer(length);
   stream.Read(buffer.Data(), length);
+  BSP_EntityText.assign(reinterpret_cast<const char*>(buffer.Data()), static_cast<size_t>(buffer.Size()));
   ParseEntities(buffer);
 }
 

@@ -175,6 +175,8 @@ int TBSP::Q3BSP_AssembleModel() {
   AssemblyPlan plan = PlanAssembly(BSP_ModelCount, BSP_FaceCount, BSP_TextureExcludes);
   SurfacePairs pairs(plan.surface_vertices);
   for (int face : plan.faces) AddFaceTriangles(face, pairs);
+  map_triangle_faces.clear();
+  for (int face : plan.faces) map_triangle_faces.insert(map_triangle_faces.end(), FaceTriangleCount(face), face);
 
   int triangles = 0, vertices = 0;
   for (int s = 1; s <= CountSurfaces(bright_mesh); ++s) {

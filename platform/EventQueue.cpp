@@ -85,7 +85,7 @@ Event EventQueue::Dispatch(const SDL_Event& event) {
       return {Event::MOUSE_MOVE};
     case SDL_MOUSEWHEEL:
       input.TurnWheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
-      return {};
+      return {Event::MOUSE_WHEEL};
     case SDL_TEXTINPUT:
       for (int code : CodePoints(event.text.text)) input.TypeCharacter(code);
       return {};

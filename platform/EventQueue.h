@@ -12,6 +12,7 @@ struct Event {
   static constexpr int MOUSE_DOWN = 1025;
   static constexpr int MOUSE_UP = 1026;
   static constexpr int MOUSE_MOVE = 1027;
+  static constexpr int MOUSE_WHEEL = 1028;
   static constexpr int TIMER_TICK = 2049;
   static constexpr int WINDOW_CLOSE = 16386;
 

@@ -64,6 +64,14 @@ int GraphicsWindow::Height() const {
   return height;
 }
 
+void GraphicsWindow::SetTitle(const std::string& title) {
+  if (window != nullptr) SDL_SetWindowTitle(window, title.c_str());
+}
+
+void GraphicsWindow::SetResizable(bool resizable) {
+  if (window != nullptr) SDL_SetWindowResizable(window, resizable ? SDL_TRUE : SDL_FALSE);
+}
+
 bool GraphicsWindow::MakeCurrent() {
   return context != nullptr && SDL_GL_MakeCurrent(window, context) == 0;
 }
@@ -76,10 +84,6 @@ void GraphicsWindow::Flip(bool wait_for_retrace) {
     vertical_sync = SDL_GL_SetSwapInterval(wait_for_retrace ? 1 : 0) == 0 && wait_for_retrace;
   }
   SDL_GL_SwapWindow(window);
-}
-
-void GraphicsWindow::SetTitle(const std::string& title) {
-  if (window != nullptr) SDL_SetWindowTitle(window, title.c_str());
 }
 
 void GraphicsWindow::Close() {

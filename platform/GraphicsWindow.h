@@ -56,11 +56,15 @@ public:
   // Whether buffer swaps wait for the vertical retrace; some drivers refuse.
   bool VerticalSync() const { return vertical_sync; }
 
+  // The caption of the window's title bar.
+  void SetTitle(const std::string& title);
+  // Whether the user may resize the window; Width and Height follow the new size once the
+  // window's events have been taken.
+  void SetResizable(bool resizable);
+
   bool MakeCurrent();
   // Shows the back buffer, waiting for the vertical retrace first unless told not to.
   void Flip(bool wait_for_retrace = true);
-  // The caption of the window.
-  void SetTitle(const std::string& title);
   void Close();
 
 private:

@@ -82,14 +82,31 @@ void DrawQuads(const std::vector<GlyphCache::Quad>& quads, int side) {
 }  // namespace
 
 void TextLayer::BeginWindow(int width, int height) {
+  ResizeWindow(width, height);
+  State().texture = 0;
+  State().texture_context = nullptr;
+}
+
+void TextLayer::ResizeWindow(int width, int height) {
   glViewport(0, 0, width, height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrtho(0.0, width, height, 0.0, -1.0, 1.0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  State().texture = 0;
-  State().texture_context = nullptr;
+}
+
+void TextLayer::DrawRect(int x, int y, int width, int height, int red, int green, int blue, float alpha) {
+  if (SDL_GL_GetCurrentContext() == nullptr) return;
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(static_cast<float>(red) / 255.0f, static_cast<float>(green) / 255.0f, static_cast<float>(blue) / 255.0f, alpha);
+  glRecti(x, y, x + width, y + height);
+  glPopAttrib();
 }
 
 void TextLayer::DrawText(int x, int y, const std::string& text) {

@@ -28,6 +28,12 @@ public:
   // Sets the layer's GL state for a window of width x height pixels whose context has just
   // been made current; the font's texture is made again in it on the next line drawn.
   static void BeginWindow(int width, int height);
+  // Sets the layer's viewport and pixel projection for a window that changed to width x height.
+  static void ResizeWindow(int width, int height);
+  // Fills the rectangle of width x height pixels whose top-left corner is (x, y) with a colour
+  // (0-255 a channel, alpha 0-1), blended over what is there, unlit. Leaves the GL state as it
+  // found it.
+  static void DrawRect(int x, int y, int width, int height, int red, int green, int blue, float alpha);
   // Draws `text` with the top-left corner of its line at (x, y).
   static void DrawText(int x, int y, const std::string& text);
   // Chooses the font fontconfig offers for `pattern` at `pixel_size` (the em height, 4 to 256).

@@ -22,21 +22,6 @@ int TZolt2D::Text(int x, int y, const std::string& text) {
   return 0;
 }
 
-int TZolt2D::BeginOrr2D() {
-  glPopClientAttrib();
-  glPopAttrib();
-  for (unsigned int mode : TGlobal::SavedMatrixModes()) {
-    glMatrixMode(mode);
-    glPopMatrix();
-  }
-  return 0;
-}
+int TZolt2D::BeginOrr2D() { return TGlobal::RestoreState2D(); }
 
-int TZolt2D::EndOrr2D() {
-  TGlobal::SaveState2D();
-  TGlobal::EnableStates();
-  glDisable(GL_TEXTURE_2D);
-  // The rest of the engine's set-up; the driver is not probed again.
-  TGlobal::LightAndDepthStates();
-  return 0;
-}
+int TZolt2D::EndOrr2D() { return TGlobal::TakeStateFrom2D(); }

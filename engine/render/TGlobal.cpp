@@ -15,6 +15,7 @@
 #include "engine/render/TScriptedRun.h"
 #include "engine/render/TSprite.h"
 #include "platform/GraphicsWindow.h"
+#include "platform/TextLayer.h"
 
 int TGlobal::graphics_width = 0;
 int TGlobal::graphics_height = 0;
@@ -86,6 +87,11 @@ int TGlobal::Wireframe(int enable) {
   return 0;
 }
 
+int TGlobal::WireframeBothSides(int enable) {
+  glPolygonMode(GL_FRONT_AND_BACK, enable != 0 ? GL_LINE : GL_FILL);
+  return 0;
+}
+
 int TGlobal::AmbientLight(float red, float green, float blue) {
   ambient_red = red / 255.0f;
   ambient_green = green / 255.0f;
@@ -124,6 +130,35 @@ int TGlobal::SaveState2D() {
     glMatrixMode(mode);
     glPushMatrix();
   }
+  return 0;
+}
+
+int TGlobal::RestoreState2D() {
+  glPopClientAttrib();
+  glPopAttrib();
+  for (unsigned int mode : SavedMatrixModes()) {
+    glMatrixMode(mode);
+    glPopMatrix();
+  }
+  return 0;
+}
+
+int TGlobal::TakeStateFrom2D() {
+  SaveState2D();
+  EnableStates();
+  glDisable(GL_TEXTURE_2D);
+  // The rest of the engine's set-up; the driver is not probed again.
+  LightAndDepthStates();
+  return 0;
+}
+
+int TGlobal::ResizeGraphics(int width, int height) {
+  graphics_width = width;
+  graphics_height = height;
+  // The saved 2D state holds the viewport and pixel projection of the old size.
+  RestoreState2D();
+  TextLayer::ResizeWindow(width, height);
+  TakeStateFrom2D();
   return 0;
 }
 

@@ -61,6 +61,9 @@ public:
   static int AntiAlias(int samples);
   // Front faces as lines (non-zero) or filled (zero); back faces are left alone.
   static int Wireframe(int enable);
+  // Front and back faces as lines (non-zero) or both filled (zero): a wireframe that shows
+  // every edge whichever way its triangle faces. Wireframe(0) leaves back faces as they are.
+  static int WireframeBothSides(int enable);
   static int AmbientLight(float red, float green, float blue);  // 0..255 each
   // Advances the world by one step (TGlobalWorld.cpp): collisions first, then every armed
   // animation is posed at its current frame and moved on by its speed times `speed`.
@@ -85,6 +88,13 @@ public:
   // Pushes all attributes, client attributes and the matrices of SavedMatrixModes: the 2D
   // layer's state, which BeginOrr2D pops.
   static int SaveState2D();
+  // Brings the 2D layer's saved state back (BeginOrr2D), and saves it again and restores the
+  // engine's (EndOrr2D).
+  static int RestoreState2D();
+  static int TakeStateFrom2D();
+  // Follows a change of the window's size: graphics_width and graphics_height become the new
+  // size and the 2D layer draws in window pixels of it. Cameras keep their viewports.
+  static int ResizeGraphics(int width, int height);
   static int EnableStates();
   // The light model, depth, hint and alpha-test settings that follow EnableStates in
   // GraphicsInit; the 2D layer's EndOrr2D sets them again.

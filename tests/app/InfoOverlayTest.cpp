@@ -20,20 +20,36 @@ TEST(InfoOverlay, TellsTheLevelTheViewAndTheFrameTime) {
                                            "RTCW/ET, BSP version 47",
                                            "7.960 triangles, 37 entities",
                                            "Mode 1: wireframe class colours",
+                                           "View: orbit",
                                            "Zoom 2.5",
                                            "Frame: 16 ms",
                                            "Pointer: no marker",
-                                           "I hides this",
+                                           "I hides this; F flies, T top-down, Home frames, M markers, N modes, "
+                                           "Tab entities",
                                        }));
   facts.frame_ms = -1;
   facts.render_mode = 2;
   facts.zoom = 9;
   const auto lines = InfoOverlay::Lines(facts);
   EXPECT_EQ(lines[3], "Mode 2: translucent with wires");
-  EXPECT_EQ(lines[4], "Zoom 9");
-  EXPECT_EQ(lines[5], "Frame: -") << "before the first frame is timed";
+  EXPECT_EQ(lines[5], "Zoom 9");
+  EXPECT_EQ(lines[6], "Frame: -") << "before the first frame is timed";
   facts.pointed = InfoOverlay::MapEntity{"team_WOLF_objective", "", -1024, 512, 96};
-  EXPECT_EQ(InfoOverlay::Lines(facts)[6], "Pointer: team_WOLF_objective at -1024 512 96");
+  EXPECT_EQ(InfoOverlay::Lines(facts)[7], "Pointer: team_WOLF_objective at -1024 512 96");
   facts.pointed->target_name = "bridge";
-  EXPECT_EQ(InfoOverlay::Lines(facts)[6], "Pointer: team_WOLF_objective \"bridge\" at -1024 512 96");
+  EXPECT_EQ(InfoOverlay::Lines(facts)[7], "Pointer: team_WOLF_objective \"bridge\" at -1024 512 96");
+}
+
+TEST(InfoOverlay, TheLegendFollowsAHeadingOneLineAKind) {
+  InfoOverlay::Facts facts;
+  facts.render_mode = 3;
+  facts.view = "top-down, 8.5 units a pixel";
+  facts.legend = {{"Weapons", 12, 255, 128, 0}, {"Jump pads", 2, 160, 255, 0}};
+  const auto lines = InfoOverlay::Lines(facts);
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[3], "Mode 3: texture-name colours");
+  EXPECT_EQ(lines[4], "View: top-down, 8.5 units a pixel");
+  EXPECT_EQ(lines[8], "Markers:");
+  EXPECT_EQ(lines[9], "    Weapons: 12");
+  EXPECT_EQ(lines[10], "    Jump pads: 2");
 }

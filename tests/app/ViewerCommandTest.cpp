@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -12,6 +12,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/ZipFiles.h"
 #include "tools/bspgen/BspWriter.h"
+#include "tools/bspgen/Landscape.h"
 
 namespace {
 
@@ -172,6 +173,39 @@ TEST(ViewerCommand, ABadArchiveEndsWithOneLineAndStatusOne) {
     EXPECT_TRUE(result.err.starts_with(c.message)) << result.err;
     EXPECT_EQ(LineCount(result.err), 1) << result.err;
   }
+}
+
+TEST(ViewerCommand, ExportsEveryEntityAndExits) {
+  TempDir dir;
+  BspWriter level;
+  level.entities = "{\n\"classname\" \"worldspawn\"\n}\n{\n\"classname\" \"weapon_shotgun\"\n\"origin\" \"0 0 0\"\n}\n";
+  dir.Write("level.bsp", level.Write());
+  CommandResult csv = RunViewer(dir, "--entities out.csv level.bsp");
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  // Also the entity at 0 0 0 that the map's own records leave out.
+  EXPECT_EQ(ReadText(dir.Path() / "out.csv"),
+            "index,classname,targetname,x,y,z,keys\r\n0,worldspawn,,,,,\"\"\"classname\"\" \"\"worldspawn\"\"\"\r\n"
+            "1,weapon_shotgun,,0,0,0,\"\"\"classname\"\" \"\"weapon_shotgun\"\" \"\"origin\"\" \"\"0 0 0\"\"\"\r\n");
+  CommandResult json = RunViewer(dir, "--entities out.json level.bsp");
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_TRUE(ReadText(dir.Path() / "out.json").starts_with("[\n  {\"index\": 0, \"classname\": \"worldspawn\""));
+
+  CommandResult unwritable = RunViewer(dir, "--entities missing/out.csv level.bsp");
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_TRUE(unwritable.err.starts_with("tarvik-viewer: missing/out.csv: ")) << unwritable.err;
+  EXPECT_EQ(RunViewer(dir, "--entities out.txt level.bsp").status, 2);
+}
+
+TEST(ViewerCommand, WritesTheOverviewAndExits) {
+  TempDir dir;
+  dir.Write("demo.bsp", Landscape::Generate(Landscape::DemoSettings()).Write());
+  CommandResult result = RunViewer(dir, "--size 320x200 --overview top.png demo.bsp");
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::string error;
+  auto image = LoadPixmap((dir.Path() / "top.png").string(), 1 << 14, error);
+  ASSERT_TRUE(image) << error;
+  EXPECT_EQ(image->Width(), 320);
+  EXPECT_EQ(image->Height(), 200);
 }
 
 namespace {

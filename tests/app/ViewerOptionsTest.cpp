@@ -40,9 +40,20 @@ TEST(ViewerOptions, RejectsWhatItCannotUse) {
       {{"--frames"}, "--frames needs a value"},
       {{"--frames", "0"}, "--frames takes a positive whole number, not 0"},
       {{"--frames", "12x"}, "--frames takes a positive whole number, not 12x"},
-      {{"--mode", "3"}, "--mode takes 0, 1 or 2, not 3"},
-      {{"--zoom", "0.5"}, "--zoom takes a number from 1 to 9, not 0.5"},
-      {{"--zoom", "nan"}, "--zoom takes a number from 1 to 9, not nan"},
+      {{"--mode", "5"}, "--mode takes 0 to 4, not 5"},
+      {{"--zoom", "0.01"}, "--zoom takes a number from 0.05 to 64 (the presets are 1 to 9), not 0.01"},
+      {{"--zoom", "nan"}, "--zoom takes a number from 0.05 to 64 (the presets are 1 to 9), not nan"},
+      {{"--size", "800"}, "--size takes WIDTHxHEIGHT, each from 64 to 16384, not 800"},
+      {{"--size", "32x600"}, "--size takes WIDTHxHEIGHT, each from 64 to 16384, not 32x600"},
+      {{"--size", "800x600x2"}, "--size takes WIDTHxHEIGHT, each from 64 to 16384, not 800x600x2"},
+      {{"--view", "side"}, "--view takes orbit, fly or top, not side"},
+      {{"--markers", "some"}, "--markers takes specified, all or none, not some"},
+      {{"--modes", "two"}, "--modes takes specified or all, not two"},
+      {{"--entities", "out.txt"}, "--entities writes a .csv or .json file, not out.txt"},
+      {{"--press", "F"}, "--press takes KEY@TICK (a key name or code, a tick from 1), not F"},
+      {{"--press", "F@0"}, "--press takes KEY@TICK (a key name or code, a tick from 1), not F@0"},
+      {{"--press", "Hyper@3"}, "--press takes KEY@TICK (a key name or code, a tick from 1), not Hyper@3"},
+      {{"--hold", "1000"}, "--hold takes a key name or code, not 1000"},
       {{"--mouse", "640"}, "--mouse takes a window pixel as X,Y, not 640"},
       {{"--mouse", "-1,5"}, "--mouse takes a window pixel as X,Y, not -1,5"},
       {{"--mouse", "5,y"}, "--mouse takes a window pixel as X,Y, not 5,y"},
@@ -56,4 +67,48 @@ TEST(ViewerOptions, RejectsWhatItCannotUse) {
     EXPECT_FALSE(options.Parse(c.arguments, error));
     EXPECT_EQ(error, c.error);
   }
+}
+
+TEST(ViewerOptions, ReadsTheAddedOptions) {
+  ViewerOptions options;
+  std::string error;
+  ASSERT_TRUE(options.Parse({"--size", "1366x768", "--view", "top", "--markers", "all", "--modes", "all", "--mode", "4",
+                             "--overview", "o.png", "--entities", "E.JSON", "--press", "F@3", "--press", "Tab@10",
+                             "--press", "70@2", "--hold", "w", "--zoom", "0.5"},
+                            error))
+      << error;
+  EXPECT_EQ(options.width, 1366);
+  EXPECT_EQ(options.height, 768);
+  EXPECT_EQ(options.view, ViewerOptions::View::TOP);
+  EXPECT_EQ(options.markers, ViewerOptions::Markers::ALL);
+  EXPECT_TRUE(options.all_modes);
+  EXPECT_EQ(options.mode, 4);
+  EXPECT_TRUE(options.mode_given);
+  EXPECT_EQ(options.overview, "o.png");
+  EXPECT_EQ(options.entities, "E.JSON");
+  ASSERT_EQ(options.presses.size(), 3u);
+  EXPECT_EQ(options.presses[0].key, 70);
+  EXPECT_EQ(options.presses[0].tick, 3);
+  EXPECT_EQ(options.presses[1].key, 9);
+  EXPECT_EQ(options.presses[2].key, 70);
+  EXPECT_EQ(options.held_keys, std::vector<int>{87});
+  EXPECT_EQ(options.zoom, 0.5f);
+
+  ViewerOptions defaults;
+  ASSERT_TRUE(defaults.Parse({}, error));
+  EXPECT_EQ(defaults.width, 1920);
+  EXPECT_EQ(defaults.height, 1200);
+  EXPECT_EQ(defaults.view, ViewerOptions::View::ORBIT);
+  EXPECT_EQ(defaults.markers, ViewerOptions::Markers::SPECIFIED);
+  EXPECT_FALSE(defaults.all_modes || defaults.mode_given);
+}
+
+TEST(ViewerOptions, KeyNames) {
+  const struct {
+    const char* name;
+    int code;
+  } cases[] = {{"a", 65}, {"Z", 90}, {"0", 48}, {"9", 57}, {"Space", 32}, {"Tab", 9}, {"Enter", 13},
+               {"Home", 36}, {"PageDown", 34}, {"Up", 38}, {"F1", 112}, {"F12", 123}, {"F13", 0},
+               {"27", 27}, {"255", 255}, {"256", 0}, {"", 0}, {"space", 0}, {"-5", 0}};
+  for (const auto& c : cases) EXPECT_EQ(ViewerOptions::KeyCode(c.name), c.code) << c.name;
 }

@@ -10,6 +10,7 @@
 #include "app/Viewer.h"
 #include "bsp/TBSP.h"
 #include "engine/api/tarvik.h"
+#include "engine/render/TCamera.h"
 #include "engine/render/TGlobal.h"
 #include "platform/Pixmap.h"
 #include "tests/support/TempDir.h"
@@ -236,4 +237,185 @@ TEST_F(ViewerTest, TheOverlayNamesTheMarkerUnderThePointer) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.line << " at " << c.x << "," << c.y;
     TearDown();
   }
+}
+
+namespace {
+
+int WheelEvent(int notches) {
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = notches;
+  wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  return SDL_PushEvent(&wheel);
+}
+
+}  // namespace
+
+TEST_F(ViewerTest, TheCamerasFollowTheWindowSize) {
+  ViewerOptions options;
+  options.frames = 1;
+  options.width = 800;
+  options.height = 500;
+  options.view = ViewerOptions::View::TOP;
+  auto viewer = StartViewer(options);
+  TCamera* camera = viewer->Camera();
+  EXPECT_EQ(camera->vwidth, 800);
+  EXPECT_EQ(camera->vheight, 500);
+  const float scale = viewer->TopDown().UnitsPerPixel();
+
+  viewer->Resize(640, 400);
+  EXPECT_EQ(TGlobal::graphics_width, 640);
+  EXPECT_EQ(TGlobal::graphics_height, 400);
+  EXPECT_EQ(camera->vwidth, 640);
+  EXPECT_EQ(camera->vheight, 400);
+  EXPECT_EQ(camera->vy, 0);
+  // The next tick finds the window still 800 x 500 and follows it; the top-down view keeps
+  // its scale, so the whole window shows the level at the same size.
+  viewer->Run();
+  EXPECT_EQ(TGlobal::graphics_width, 800);
+  EXPECT_EQ(camera->vwidth, 800);
+  EXPECT_EQ(camera->vheight, 500);
+  EXPECT_EQ(viewer->TopDown().UnitsPerPixel(), scale);
+  // The orthographic half-width is range_near / zoom: 400 pixels of the view's scale.
+  EXPECT_NEAR(camera->range_near / camera->zoom, 400 * scale, scale);
+}
+
+TEST_F(ViewerTest, TheOverviewShowsEveryKindOfMarkerInItsColour) {
+  ViewerOptions options;
+  options.width = 960;
+  options.height = 600;
+  auto viewer = StartViewer(options);
+  const std::string path = (level->Path() / "overview.png").string();
+  std::string error;
+  ASSERT_TRUE(viewer->WriteOverview(path, error)) << error;
+  auto image = LoadPixmap(path, 1 << 14, error);
+  ASSERT_TRUE(image) << error;
+  EXPECT_EQ(image->Width(), 960);
+  EXPECT_EQ(image->Height(), 600);
+  const auto legend = viewer->AllMarkers().Legend();
+  ASSERT_GE(legend.size(), 7u);
+  // Outside the legend, every kind of marker the legend names shows on the map. Full-bright
+  // boxes are lit on top of their colour, which brightens channels that are not 0 or 255.
+  auto shows = [](int pixel, int colour) { return pixel >= colour - 6 && pixel <= std::min(255, 2 * colour + 6); };
+  for (const auto& entry : legend) {
+    const MarkerGroups::Look& look = MarkerGroups::LookOf(entry.group);
+    int found = 0;
+    for (int y = 0; y < image->Height(); ++y) {
+      for (int x = y < 180 ? 360 : 0; x < image->Width(); ++x) {
+        Rgb p = PixelAt(*image, x, y);
+        if (shows(p.r, look.red) && shows(p.g, look.green) && shows(p.b, look.blue)) ++found;
+      }
+    }
+    EXPECT_GE(found, 4) << look.legend;
+  }
+}
+
+TEST_F(ViewerTest, FliesFromWhereTheOrbitIsAndBack) {
+  ViewerOptions options;
+  options.frames = 12;
+  options.mode = 0;
+  options.presses = {{KEY_F, 2}};
+  options.held_keys = {KEY_W};
+  auto viewer = StartViewer(options);
+  viewer->Run();
+  ASSERT_EQ(viewer->CurrentView(), ViewerOptions::View::FLY);
+  TCamera* camera = viewer->Camera();
+  // Started on the orbit (x near 0, at the orbit's height) and flew towards the middle.
+  const float orbit_z = 1.5f * 3072 * 6144 / 8192;
+  EXPECT_LT(EntityZ(camera, 1), orbit_z - 5 * viewer->Fly().Speed() / 60);
+  EXPECT_GT(EntityZ(camera, 1), 0);
+  Push(SDL_KEYDOWN, SDL_SCANCODE_F);
+  viewer->Run();
+  viewer->Run();
+  EXPECT_EQ(viewer->CurrentView(), ViewerOptions::View::ORBIT);
+  EXPECT_NEAR(EntityY(camera, 1), 3072, 1);
+}
+
+TEST_F(ViewerTest, FlyingIntoTheGroundStopsAtItWithCollisions) {
+  float lowest[2] = {};
+  for (bool collide : {false, true}) {
+    ViewerOptions options;
+    options.frames = 30;
+    options.mode = 0;
+    options.view = ViewerOptions::View::FLY;
+    // Straight at the middle of the level, which the orbit looks at, and on through the ground.
+    options.held_keys = {KEY_W, KEY_SHIFT};
+    if (collide) options.presses = {{KEY_C, 1}};
+    auto viewer = StartViewer(options);
+    WheelEvent(8);  // six times as fast
+    viewer->Run();
+    EXPECT_EQ(viewer->Fly().Collisions(), collide);
+    lowest[collide] = EntityY(viewer->Camera(), 1);
+    TearDown();
+  }
+  EXPECT_LT(lowest[0], -500);
+  EXPECT_GT(lowest[1], 0);
+}
+
+TEST_F(ViewerTest, TheWheelZoomsOutUntilTheLevelFitsAndHomeFramesIt) {
+  ViewerOptions options;
+  options.frames = 2;
+  auto viewer = StartViewer(options);
+  WheelEvent(-40);
+  viewer->Run();
+  EXPECT_FLOAT_EQ(viewer->ZoomPreset(), viewer->MinimumZoom());
+  EXPECT_LT(viewer->MinimumZoom(), viewer->FittingZoom());
+  EXPECT_LT(viewer->FittingZoom(), 1.0f);
+  // Out along the orbit, not wider: the camera keeps 90 degrees across.
+  EXPECT_EQ(viewer->Camera()->zoom, 1.0f);
+  EXPECT_GT(EntityY(viewer->Camera(), 1), 3072 / viewer->FittingZoom());
+  // A tick queued before the input takes the next frame; the input counts on the one after.
+  Push(SDL_KEYDOWN, SDL_SCANCODE_HOME);
+  viewer->Run();
+  viewer->Run();
+  EXPECT_FLOAT_EQ(viewer->ZoomPreset(), viewer->FittingZoom());
+  WheelEvent(40);
+  viewer->Run();
+  viewer->Run();
+  EXPECT_FLOAT_EQ(viewer->ZoomPreset(), Viewer::MAX_ZOOM);
+}
+
+TEST_F(ViewerTest, TheEntityListFliesToTheChosenEntityAndMakesItsMarkerBlink) {
+  ViewerOptions options;
+  options.frames = 4 + FlyCamera::FLIGHT_TICKS;
+  options.mode = 0;
+  options.presses = {{KEY_TAB, 1}, {KEY_DOWN, 2}, {KEY_ENTER, 3}};
+  auto viewer = StartViewer(options);
+  viewer->Run();
+  const EntityList* list = viewer->List();
+  ASSERT_TRUE(list);
+  const int chosen = list->SelectedEntity();
+  ASSERT_GE(chosen, 0);
+  EXPECT_EQ(list->Rows()[0].entity, -1);  // a class heading first
+  EXPECT_EQ(viewer->CurrentView(), ViewerOptions::View::FLY);
+  EXPECT_EQ(viewer->AllMarkers().Highlighted(), chosen);
+  // The camera stopped a few hundred units from the entity's marker, looking at it.
+  for (const auto& marker : viewer->AllMarkers().All()) {
+    if (marker.entity != chosen) continue;
+    EXPECT_LT(EntityDistance(viewer->Camera(), marker.mesh), 600);
+    EXPECT_GT(EntityInView(marker.mesh, viewer->Camera()), 0);
+    EXPECT_FALSE(Hidden(marker.mesh));
+  }
+}
+
+TEST_F(ViewerTest, TheExtraModesLookDifferentFromTheSpecifiedOnes) {
+  auto differing_share = [](const Pixmap& a, const Pixmap& b) {
+    int differing = 0, total = 0;
+    for (int y = 0; y < a.Height(); y += 4) {
+      for (int x = 0; x < a.Width(); x += 4, ++total) {
+        Rgb p = PixelAt(a, x, y), q = PixelAt(b, x, y);
+        if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 24) ++differing;
+      }
+    }
+    return differing / static_cast<double>(total);
+  };
+  std::unique_ptr<Pixmap> shots[5];
+  for (int mode : {0, 1, 3, 4}) {
+    shots[mode] = Screenshot(mode);
+    ASSERT_TRUE(shots[mode]);
+    TearDown();
+  }
+  EXPECT_GT(differing_share(*shots[0], *shots[3]), 0.2);
+  EXPECT_GT(differing_share(*shots[1], *shots[4]), 0.05);
 }

@@ -1,0 +1,108 @@
+#include "app/RenderModes.h"
+
+#include <algorithm>
+
+#include "app/TextureNameMesh.h"
+#include "bsp/MapMeshes.h"
+#include "engine/api/tarvik.h"
+#include "engine/render/TGlobal.h"
+
+namespace {
+
+constexpr int ALPHA_BLEND = 1;
+
+const char* const NAMES[RenderModes::COUNT] = {
+    "solid class colours",
+    "wireframe class colours",
+    "translucent with wires",
+    "texture-name colours",
+    "wireframe, both sides",
+};
+
+}  // namespace
+
+std::string RenderModes::Name(int mode) { return mode >= 0 && mode < COUNT ? NAMES[mode] : "unknown"; }
+
+RenderModes::RenderModes(bool extras_in_cycle) { SetExtrasInCycle(extras_in_cycle); }
+
+void RenderModes::SetExtrasInCycle(bool extras) {
+  cycle = {SOLID, WIREFRAME, TRANSLUCENT};
+  if (extras) cycle.insert(cycle.end(), {TEXTURE_NAMES, WIREFRAME_BOTH_SIDES});
+}
+
+int RenderModes::Next(int mode) const {
+  const auto at = std::find(cycle.begin(), cycle.end(), mode);
+  if (at == cycle.end() || at + 1 == cycle.end()) return cycle.front();
+  return *(at + 1);
+}
+
+void RenderModes::Draw(int mode, TCamera* camera) {
+  // Only the texture-name mode shows its mesh; the specified modes set the others themselves.
+  if (texture_mesh && mode != TEXTURE_NAMES) HideEntity(texture_mesh);
+  switch (mode) {
+    case SOLID: DrawSolid(camera); break;
+    case WIREFRAME: DrawWireframe(camera); break;
+    case TEXTURE_NAMES: DrawTextureNames(camera); break;
+    case WIREFRAME_BOTH_SIDES: DrawWireframeBothSides(camera); break;
+    default: DrawTranslucent(camera); break;
+  }
+}
+
+void RenderModes::DrawSolid(TCamera* camera) {
+  CameraClsColor(camera, 0, 0, 0);
+  ShowEntity(color_mesh);
+  HideEntity(bright_mesh);
+  EntityAlpha(color_mesh, 1.0f);
+  EntityAlpha(bright_mesh, 1.0f);
+  Wireframe(0);
+  RenderWorld();
+}
+
+void RenderModes::DrawWireframe(TCamera* camera) {
+  CameraClsColor(camera, 0, 0, 0);
+  ShowEntity(color_mesh);
+  HideEntity(bright_mesh);
+  Wireframe(1);
+  RenderWorld();
+}
+
+// A translucent tinted map without depth clearing, then its wires on top of it.
+void RenderModes::DrawTranslucent(TCamera* camera) {
+  CameraClsColor(camera, 0, 0, 0);
+  EntityColor(bright_mesh, static_cast<float>(tint[0]), static_cast<float>(tint[1]), static_cast<float>(tint[2]));
+  EntityBlend(bright_mesh, ALPHA_BLEND);
+  HideEntity(color_mesh);
+  ShowEntity(bright_mesh);
+  EntityAlpha(color_mesh, 0.1f);
+  EntityAlpha(bright_mesh, 0.1f);
+  CameraClsMode(camera, 1, 0);
+  Wireframe(0);
+  RenderWorld();
+  HideEntity(color_mesh);
+  ShowEntity(bright_mesh);
+  CameraClsMode(camera, 0, 1);
+  Wireframe(1);
+  RenderWorld();
+  CameraClsMode(camera, 1, 1);
+}
+
+void RenderModes::DrawTextureNames(TCamera* camera) {
+  if (!texture_mesh) texture_mesh = TextureNameMesh::Build(color_mesh);
+  CameraClsColor(camera, 0, 0, 0);
+  HideEntity(color_mesh);
+  HideEntity(bright_mesh);
+  ShowEntity(texture_mesh);
+  Wireframe(0);
+  RenderWorld();
+}
+
+// Mode 1 with the back faces as lines too, so that no face hides what lies behind it.
+void RenderModes::DrawWireframeBothSides(TCamera* camera) {
+  CameraClsColor(camera, 0, 0, 0);
+  ShowEntity(color_mesh);
+  HideEntity(bright_mesh);
+  EntityAlpha(color_mesh, 1.0f);
+  TGlobal::WireframeBothSides(1);
+  RenderWorld();
+  TGlobal::WireframeBothSides(0);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class TCamera;
+class TMesh;
+
+// The viewer's render modes and the cycle the right mouse button steps through. The three
+// specified modes form the cycle at start (2, 0, 1, 2, ...); the extra modes (texture-name
+// colours and the wireframe of both sides) join it with `--modes all` or key N. A new mode is
+// one more row in the table of modes, one more case in Draw, and a place in the cycle.
+class RenderModes {
+public:
+  enum Mode { SOLID = 0, WIREFRAME = 1, TRANSLUCENT = 2, TEXTURE_NAMES = 3, WIREFRAME_BOTH_SIDES = 4, COUNT = 5 };
+
+  static std::string Name(int mode);
+  static bool IsExtra(int mode) { return mode >= TEXTURE_NAMES; }
+
+  explicit RenderModes(bool extras_in_cycle);
+
+  // The mode after `mode` in the cycle; a mode outside the cycle goes on with the first.
+  int Next(int mode) const;
+  const std::vector<int>& Cycle() const { return cycle; }
+  bool ExtrasInCycle() const { return cycle.size() > 3; }
+  void SetExtrasInCycle(bool extras);
+
+  // Draws the world through every camera in `mode`; `camera` is the viewer's, whose clear
+  // colour and clear modes the modes set. The texture-name mesh is made on first use.
+  void Draw(int mode, TCamera* camera);
+  // The texture-name mesh, none until that mode was first drawn.
+  TMesh* TextureMesh() const { return texture_mesh; }
+
+private:
+  void DrawSolid(TCamera* camera);
+  void DrawWireframe(TCamera* camera);
+  void DrawTranslucent(TCamera* camera);
+  void DrawTextureNames(TCamera* camera);
+  void DrawWireframeBothSides(TCamera* camera);
+
+  std::vector<int> cycle;
+  int tint[3] = {128, 144, 160};
+  TMesh* texture_mesh = nullptr;
+};
