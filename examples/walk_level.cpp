@@ -19,7 +19,9 @@ constexpr int WIDTH = 960;
 constexpr int HEIGHT = 600;
 constexpr int WALKER = 1;
 constexpr int LEVEL = 2;
-constexpr int SLIDE = 2;            // collision response: slide, but no further sideways than moved
+// Collision response: slide along what it meets, but no further sideways than it moved, so
+// that standing on a slope does not slide it downhill.
+constexpr int LEVEL_SLIDE = 3;
 constexpr float RADIUS = 16;        // the walker's ellipsoid across, in level units
 constexpr float HALF_HEIGHT = 28;   // and up
 constexpr float EYE_HEIGHT = 20;    // the eyes above the ellipsoid's centre
@@ -87,7 +89,7 @@ int main(int argc, char** argv) {
   RotateEntity(walker, 0, spawn.yaw, 0, 0);
   EntityRadius(walker, RADIUS, HALF_HEIGHT);
   EntityType(walker, WALKER, 0);
-  Collisions(WALKER, LEVEL, 2, SLIDE);
+  Collisions(WALKER, LEVEL, 2, LEVEL_SLIDE);
 
   // The walker turns left and right; the eyes alone look up and down.
   TCamera* eyes = CreateCamera(walker);

@@ -19,7 +19,7 @@ int Collisions(int src_type, int dest_type, int method, int response);
 int ClearCollisions();
 // Sets the entity's collision box: corner (x, y, z), size w, h, d.
 int EntityBox(TEntity* ent, float x, float y, float z, float w, float h, float d);
-// Sets the entity's collision ellipsoid: radius rx across, ry up (0 takes rx).
+// Sets the entity's collision ellipsoid: radius rx across, ry up (0 takes rx); radii below 0 or not finite are refused.
 int EntityRadius(TEntity* ent, float rx, float ry);
 // Sets the entity's collision type (0 takes no part); recursive 1 sets its descendants too.
 int EntityType(TEntity* ent, int type, int recursive);
@@ -38,13 +38,13 @@ float CollisionX(TEntity* ent, int i);
 float CollisionY(TEntity* ent, int i);
 // The world z of impact i.
 float CollisionZ(TEntity* ent, int i);
-// The x of impact i's normal.
+// The x of impact i's unit normal in the world (for an ellipsoid too).
 float CollisionNX(TEntity* ent, int i);
-// The y of impact i's normal.
+// The y of impact i's unit normal in the world (for an ellipsoid too).
 float CollisionNY(TEntity* ent, int i);
-// The z of impact i's normal.
+// The z of impact i's unit normal in the world (for an ellipsoid too).
 float CollisionNZ(TEntity* ent, int i);
-// How far along the sweep step it came in, 0-1, impact i lies.
+// How far along the sweep step it came in, 0-1, impact i lies; never more than 0.001 units before the step's start.
 float CollisionTime(TEntity* ent, int i);
 // The entity that impact i hit.
 TEntity* CollisionEntity(TEntity* ent, int i);

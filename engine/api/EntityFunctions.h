@@ -19,7 +19,7 @@ class TTexture;
 
 // A new pivot, an invisible entity that groups and moves others, under parent (may be none).
 TPivot* CreatePivot(TEntity* parent);
-// A copy of the entity and its descendants under parent; a mesh copy shares its surfaces.
+// A copy of the entity and its descendants under parent; a mesh copy shares its surfaces. Collisions sweep a copy from where it is made.
 TEntity* CopyEntity(TEntity* ent, TEntity* parent);
 // Removes the entity and its descendants from the world and deletes them.
 int FreeEntity(TEntity* ent);

@@ -35,7 +35,7 @@ float PickedNX();
 float PickedNY();
 // The z of the normal at the point picked.
 float PickedNZ();
-// How far along the ray, 0-1, the point lies.
+// How far along the ray, 0-1, the point lies; never more than 0.001 units before its start.
 float PickedTime();
 // The entity picked, none if nothing was.
 TEntity* PickedEntity();

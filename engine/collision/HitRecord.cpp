@@ -1,8 +1,9 @@
 #include "engine/collision/HitRecord.h"
 
+float HitRecord::Earliest(const TVector& direction) { return -BEHIND_START / direction.Length(); }
+
 bool HitRecord::Offer(float t, const TVector& n, const TVector& direction) {
-  const float approach = n.Dot(direction);
-  if (!(t <= time && approach < 0.0f && -t * approach >= -BEHIND_START)) return false;
+  if (!(t <= time && t >= Earliest(direction) && n.Dot(direction) < 0.0f)) return false;
   time = t;
   nx = n.x;
   ny = n.y;

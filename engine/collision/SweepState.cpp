@@ -74,17 +74,27 @@ bool SweepState::Respond(const HitRecord& record, int response, TVector& contact
 
   TVector motion = destination.Subtract(start);
   if (!(motion.Dot(initial_direction) > 0.0f)) return StopAtStart();
+  // The level slide limits only the travel across: a slide straight down a wall has none, and
+  // keeps all of its fall.
   const bool level = response == TCollisionPair::RESPONSE_SLIDE_LEVEL;
   const float length = level ? HorizontalLength(motion) : motion.Length();
   const float allowed = level ? remaining_horizontal : remaining;
-  if (!(length > LEAST_MOTION)) return StopAtStart();
   if (length > allowed) motion = motion.Multiply(allowed / length);
+  if (!(motion.Length() > LEAST_MOTION)) return StopAtStart();
 
   origin = start;
   direction = motion;
   destination = start.Add(motion);
   planes[plane_count++] = {n, -c};
   return true;
+}
+
+// Squeezing y by k takes the normals of the real world's surfaces to (nx, ny / k, nz) before
+// they are made unit length again; this is the way back.
+TVector SweepState::WorldNormal(const TVector& normal) const {
+  TVector world{normal.x, normal.y * k, normal.z};
+  world.Normalize();
+  return world;
 }
 
 TVector SweepState::FinalPosition() const {

@@ -44,9 +44,12 @@ public:
              float radius_y);
 
   // Applies the response to the contact in `record`: 2 and 3 slide along the surface met (3
-  // no further sideways than the motion asked), anything else stops there. `contact` receives
-  // the contact point on the obstacle, unscaled. True when the sweep goes on with a new step.
+  // no further sideways than the motion asked, though as far up or down as the surface leads),
+  // anything else stops there. `contact` receives the contact point on the obstacle, unscaled.
+  // True when the sweep goes on with a new step.
   bool Respond(const HitRecord& record, int response, TVector& contact);
+  // A unit normal of the squeezed world as the normal of the same surface in the real one.
+  TVector WorldNormal(const TVector& normal) const;
   // Where the entity ends, unscaled: back at its start when it gave up its move.
   TVector FinalPosition() const;
   bool GaveUp() const { return hits > MOST_CONTACTS; }

@@ -4,6 +4,15 @@
 #include "engine/collision/TColTree.h"
 #include "engine/geometry/TMesh.h"
 
+namespace {
+
+TVector Normalised(TVector v) {
+  v.Normalize();
+  return v;
+}
+
+}  // namespace
+
 bool SweepTarget::FromEntity(TEntity& entity, int method, SweepTarget& target) {
   target = SweepTarget{};
   target.transform = TargetTransform::FromMatrix(entity.mat);
@@ -19,4 +28,19 @@ bool SweepTarget::FromEntity(TEntity& entity, int method, SweepTarget& target) {
   mesh->col_tree->TreeCheck(mesh);
   target.tree = mesh->col_tree->c_col_tree.get();
   return true;
+}
+
+TargetTransform SweepTarget::Placed() const {
+  TargetTransform placed = transform;
+  placed.ScaleY(squeeze);
+  return placed;
+}
+
+TargetTransform SweepTarget::BoxFrame() const {
+  TargetTransform frame = transform;
+  frame.x_axis = Normalised(frame.x_axis);
+  frame.y_axis = Normalised(frame.y_axis);
+  frame.z_axis = Normalised(frame.z_axis);
+  frame.ScaleY(squeeze);
+  return frame;
 }

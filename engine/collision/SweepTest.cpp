@@ -33,11 +33,27 @@ TVector Normalised(TVector v) {
   return v;
 }
 
-// The smaller root of a*t^2 + b*t + k (a > 0); false when there is none.
-bool SmallerRoot(float a, float b, float k, float& t) {
-  const float disc = b * b - 4.0f * a * k;
-  if (disc < 0.0f) return false;
-  t = (-b - std::sqrt(disc)) / (2.0f * a);
+// When a point moving from w0 by wd per unit of time first comes within `reach` of the origin of
+// its frame (a sphere's centre, an edge's line, a corner): the smaller root of
+// |w0 + t wd| = reach. A point that came within reach before `earliest` counts at `earliest`,
+// as long as it lies no deeper than BEHIND_START there. False when it never comes within reach,
+// has passed through already, or lies deeper.
+bool Entry(const TVector& w0, const TVector& wd, float reach, float earliest, float& t) {
+  const float a = wd.Dot(wd);
+  if (a == 0.0f) return false;
+  const float b = 2.0f * w0.Dot(wd);
+  const float disc = b * b - 4.0f * a * (w0.Dot(w0) - reach * reach);
+  if (!(disc >= 0.0f)) return false;
+  const float root = std::sqrt(disc);
+  const float enter = (-b - root) / (2.0f * a);
+  if (enter >= earliest) {
+    t = enter;
+    return true;
+  }
+  const float leave = (-b + root) / (2.0f * a);
+  if (!(leave > earliest)) return false;
+  if (!(w0.Add(wd.Multiply(earliest)).Length() >= reach - HitRecord::BEHIND_START)) return false;
+  t = earliest;
   return true;
 }
 
@@ -48,11 +64,12 @@ bool SweepTest::Detect(const TVector& origin, const TVector& direction, float r,
   bool hit = false;
   switch (method) {
     case METHOD_SPHERE:
-      hit = SphereSphere(origin, direction, r, target.transform.position, target.radius, record);
+      hit = SphereSphere(origin, direction, r, target.Placed().position, target.radius,
+                         target.squeeze, record);
       break;
     case METHOD_POLYGON:
       return target.tree != nullptr &&
-             target.tree->Query(origin, direction, r, target.transform, record);
+             target.tree->Query(origin, direction, r, target.Placed(), record);
     case METHOD_BOX:
       hit = SphereBox(origin, direction, r, target, record);
       break;
@@ -67,15 +84,26 @@ bool SweepTest::Detect(const TVector& origin, const TVector& direction, float r,
 }
 
 bool SweepTest::SphereSphere(const TVector& origin, const TVector& direction, float r,
-                             const TVector& centre, float target_radius, HitRecord& record) {
-  const float reach = r + target_radius;
+                             const TVector& centre, float target_radius, float squeeze,
+                             HitRecord& record) {
+  // Stretching y by across / up turns the grown ellipsoid into a sphere of radius `across`.
+  const float across = r + target_radius;
+  const float up = r + target_radius * squeeze;
+  const float stretch = across / up;
+  if (!(stretch > 0.0f && std::isfinite(stretch))) return false;
+  const auto stretched = [stretch](TVector v) {
+    v.y *= stretch;
+    return v;
+  };
   const TVector w = origin.Subtract(centre);
-  const float a = direction.Dot(direction);
-  if (a == 0.0f) return false;
   float t = 0.0f;
-  if (!SmallerRoot(a, 2.0f * direction.Dot(w), w.Dot(w) - reach * reach, t)) return false;
-  if (!(t <= record.time)) return false;
-  return record.Offer(t, Normalised(w.Add(direction.Multiply(t))), direction);
+  if (!Entry(stretched(w), stretched(direction), across, HitRecord::Earliest(direction), t) ||
+      !(t <= record.time)) {
+    return false;
+  }
+  // The ellipsoid's normal: the sphere's, with y stretched once more.
+  TVector normal = stretched(stretched(w.Add(direction.Multiply(t))));
+  return record.Offer(t, Normalised(normal), direction);
 }
 
 bool SweepTest::SphereTriangle(const TVector& origin, const TVector& direction, float r,
@@ -88,34 +116,51 @@ bool SweepTest::SphereTriangle(const TVector& origin, const TVector& direction, 
 bool SweepTest::SpherePolygon(const TVector& origin, const TVector& direction, float r,
                               const TVector* corners, int count, HitRecord& record) {
   const TVector n = Normalised(corners[1].Subtract(corners[0]).Cross(corners[2].Subtract(corners[0])));
+  if (!(n.Dot(n) > 0.5f)) return false;  // no area, or not a number: no front to meet
+  const float earliest = HitRecord::Earliest(direction);
   const float approach = n.Dot(direction);
-  if (!(approach < 0.0f)) return false;  // turned away, parallel or degenerate
-  const float t = (r - n.Dot(origin.Subtract(corners[0]))) / approach;
-  if (t > record.time) return false;
-
-  const TVector contact = origin.Add(direction.Multiply(t));
-  float scale = LargestMagnitude(contact);
-  for (int i = 0; i < count; ++i) scale = std::max(scale, LargestMagnitude(corners[i]));
-  const float slack = RAY_EDGE_SLACK * scale;
-  TVector inward[4];
-  bool inside = true;
-  bool within_slack = true;
-  for (int i = 0; i < count; ++i) {
-    const TVector& start = corners[i];
-    const TVector& end = corners[(i + 1) % count];
-    inward[i] = Normalised(n.Cross(end.Subtract(start)));
-    const float depth = inward[i].Dot(contact.Subtract(start));
-    if (!(depth >= 0.0f)) inside = false;
-    if (!(depth >= -slack)) within_slack = false;
+  const float height = n.Dot(origin.Subtract(corners[0]));  // of the centre over the plane
+  const bool towards = approach < 0.0f;
+  float t = 0.0f;  // when the sphere touches the plane from the front, if it moves towards it
+  if (towards) {
+    t = (r - height) / approach;
+    if (!(t <= record.time)) return false;  // nothing in the plane is met earlier
+  } else if (!(r > 0.0f) || !(height + earliest * approach <= r) ||
+             !(height + record.time * approach >= -HitRecord::BEHIND_START)) {
+    // Along the plane or off its front, only an edge or a corner can be met, from in front, by
+    // a sphere within reach of the plane.
+    return false;
   }
-  if (inside) return record.Offer(t, n, direction);
-  // A ray has no edges to fall back on: it takes a contact just outside within rounding.
-  if (!(r > 0.0f)) return within_slack && record.Offer(t, n, direction);
+
+  TVector inward[4];
+  for (int i = 0; i < count; ++i) {
+    inward[i] = Normalised(n.Cross(corners[(i + 1) % count].Subtract(corners[i])));
+  }
+  if (towards) {
+    const float at = std::max(t, earliest);
+    const TVector contact = origin.Add(direction.Multiply(at));
+    float scale = LargestMagnitude(contact);
+    for (int i = 0; i < count; ++i) scale = std::max(scale, LargestMagnitude(corners[i]));
+    const float slack = RAY_EDGE_SLACK * scale;
+    bool inside = true;
+    bool within_slack = true;
+    for (int i = 0; i < count; ++i) {
+      const float depth = inward[i].Dot(contact.Subtract(corners[i]));
+      if (!(depth >= 0.0f)) inside = false;
+      if (!(depth >= -slack)) within_slack = false;
+    }
+    // A sphere that reached the plane before `earliest` meets the face only when it lies no
+    // deeper than the tolerance there.
+    const bool shallow = t >= earliest || r - (height + earliest * approach) <= HitRecord::BEHIND_START;
+    if (inside) return shallow && record.Offer(at, n, direction);
+    // A ray has no edges to fall back on: it takes a contact just outside within rounding.
+    if (!(r > 0.0f)) return within_slack && shallow && record.Offer(at, n, direction);
+  }
 
   bool hit = false;
   for (int i = 0; i < count; ++i) {
     if (SphereEdge(origin, direction, r, corners[i], corners[(i + 1) % count], n, inward[i],
-                   record)) {
+                   earliest, record)) {
       hit = true;
     }
   }
@@ -124,7 +169,7 @@ bool SweepTest::SpherePolygon(const TVector& origin, const TVector& direction, f
 
 bool SweepTest::SphereEdge(const TVector& origin, const TVector& direction, float r,
                            const TVector& p0, const TVector& p1, const TVector& n,
-                           const TVector& e, HitRecord& record) {
+                           const TVector& e, float earliest, HitRecord& record) {
   const TVector along = p1.Subtract(p0);
   const float length = along.Length();
   const TVector axis = Normalised(along);
@@ -133,69 +178,51 @@ bool SweepTest::SphereEdge(const TVector& origin, const TVector& direction, floa
   const float s0 = axis.Dot(w), ds = axis.Dot(direction);
   const float u0 = n.Dot(w), du = n.Dot(direction);
   const float v0 = e.Dot(w), dv = e.Dot(direction);
+  // Only from in front of the polygon's plane: its back is open.
+  const auto from_front = [&](float t) { return u0 + t * du >= -HitRecord::BEHIND_START; };
 
-  // The cylinder around the edge's line.
-  const float a = du * du + dv * dv;
-  if (a == 0.0f) return false;
+  // The cylinder around the edge's line. The corner lies within it, so when the cylinder is met
+  // later than the record's contact, so is the corner.
   float t = 0.0f;
-  if (!SmallerRoot(a, 2.0f * (u0 * du + v0 * dv), u0 * u0 + v0 * v0 - r * r, t)) return false;
-  if (t > record.time) return false;
-  const float s = s0 + t * ds;
-  if (s > length) return false;
-  if (s >= 0.0f) {
-    const TVector normal = n.Multiply(u0 + t * du).Add(e.Multiply(v0 + t * dv));
-    return record.Offer(t, Normalised(normal), direction);
+  if (Entry({u0, v0, 0.0f}, {du, dv, 0.0f}, r, earliest, t)) {
+    if (!(t <= record.time)) return false;
+    const float s = s0 + t * ds;
+    if (s > length) return false;  // beyond the far corner, which the next edge starts from
+    if (s >= 0.0f) {
+      const TVector normal = n.Multiply(u0 + t * du).Add(e.Multiply(v0 + t * dv));
+      return from_front(t) && record.Offer(t, Normalised(normal), direction);
+    }
   }
 
-  // Before the edge's start: the sphere around the corner p0.
-  const float a0 = a + ds * ds;
-  if (a0 == 0.0f) return false;
-  if (!SmallerRoot(a0, 2.0f * (s0 * ds + u0 * du + v0 * dv),
-                   s0 * s0 + u0 * u0 + v0 * v0 - r * r, t)) {
-    return false;
-  }
-  if (t > record.time) return false;
+  // Before the edge's start, or moving along its line, or inside its cylinder beyond its ends:
+  // the sphere around the corner p0.
+  if (!Entry({s0, u0, v0}, {ds, du, dv}, r, earliest, t) || !(t <= record.time)) return false;
   const TVector normal = axis.Multiply(s0 + t * ds)
                              .Add(n.Multiply(u0 + t * du))
                              .Add(e.Multiply(v0 + t * dv));
-  return record.Offer(t, Normalised(normal), direction);
+  return from_front(t) && record.Offer(t, Normalised(normal), direction);
 }
 
 bool SweepTest::SphereBox(const TVector& origin, const TVector& direction, float r,
                           const SweepTarget& target, HitRecord& record) {
-  const TargetTransform& placed = target.transform;
-  TargetTransform frame;
-  frame.x_axis = Normalised(placed.x_axis);
-  frame.y_axis = Normalised(placed.y_axis);
-  frame.z_axis = Normalised(placed.z_axis);
-  frame.position = placed.position;
-  TargetTransform to_box;
-  if (!frame.Inverse(to_box)) return false;
-  const TVector local_origin = to_box.ToWorld(origin);
-  const TVector local_direction = to_box.RotateToWorld(direction);
-
+  const TargetTransform frame = target.BoxFrame();
   const float lo[3] = {target.box_x, target.box_y, target.box_z};
   const float hi[3] = {target.box_x + target.box_w, target.box_y + target.box_h,
                        target.box_z + target.box_d};
   TVector corners[8];
   for (int corner = 0; corner < 8; ++corner) {
-    corners[corner] = {(corner & 1) != 0 ? hi[0] : lo[0], (corner & 2) != 0 ? hi[1] : lo[1],
-                       (corner & 4) != 0 ? hi[2] : lo[2]};
+    corners[corner] = frame.ToWorld({(corner & 1) != 0 ? hi[0] : lo[0],
+                                     (corner & 2) != 0 ? hi[1] : lo[1],
+                                     (corner & 4) != 0 ? hi[2] : lo[2]});
   }
-
-  HitRecord local;
-  local.time = record.time;
+  // A mirrored frame (an odd number of negative scales) turns the faces inside out: they are
+  // wound the other way round.
+  const bool mirrored = frame.x_axis.Dot(frame.y_axis.Cross(frame.z_axis)) < 0.0f;
   bool hit = false;
   for (const auto& face : BOX_FACES) {
-    const TVector quad[4] = {corners[face[0]], corners[face[1]], corners[face[2]],
-                             corners[face[3]]};
-    if (SpherePolygon(local_origin, local_direction, r, quad, 4, local)) hit = true;
+    const TVector quad[4] = {corners[face[0]], corners[face[mirrored ? 3 : 1]], corners[face[2]],
+                             corners[face[mirrored ? 1 : 3]]};
+    if (SpherePolygon(origin, direction, r, quad, 4, record)) hit = true;
   }
-  if (!hit) return false;
-  const TVector normal = Normalised(frame.RotateToWorld(local.Normal()));
-  record.time = local.time;
-  record.nx = normal.x;
-  record.ny = normal.y;
-  record.nz = normal.z;
-  return true;
+  return hit;
 }

@@ -12,24 +12,39 @@
 // finds nothing. A ray (r = 0) also takes a contact that lies outside a face by no more than
 // rounding, so that a ray through a corner or an edge shared by several faces cannot slip
 // between all of them. Nothing here allocates.
+//
+// A sphere that already overlaps an obstacle at the start is stopped by it only while the
+// overlap is no deeper than HitRecord::BEHIND_START, and then at the start (see
+// HitRecord::Earliest): so a sphere resting on a surface within rounding stays on it, and one
+// put deep inside an obstacle can move out of it.
 class SweepTest {
 public:
   static constexpr int METHOD_SPHERE = 1;
   static constexpr int METHOD_POLYGON = 2;
   static constexpr int METHOD_BOX = 3;
 
-  // The test named by `method`; any other method finds nothing. Sphere and box contacts name no
-  // triangle: they leave surface and index at 0.
+  // The test named by `method`, against the target in its squeezed world (SweepTarget); any
+  // other method finds nothing. Sphere and box contacts name no triangle: they leave surface and
+  // index at 0.
   static bool Detect(const TVector& origin, const TVector& direction, float r,
                      const SweepTarget& target, int method, HitRecord& record);
 
+  // The target sphere of `target_radius` around `centre` in a world squeezed vertically by
+  // `squeeze`, where it is an ellipsoid of that radius across and target_radius * squeeze up.
+  // The moving sphere meets the ellipsoid whose radii are both grown by r: exact for a sphere
+  // (squeeze 1), and exact on top, below and at the sides for an ellipsoid.
   static bool SphereSphere(const TVector& origin, const TVector& direction, float r,
-                           const TVector& centre, float target_radius, HitRecord& record);
-  // Only the front counts: the side that the normal (b - a) x (c - a) points to.
+                           const TVector& centre, float target_radius, float squeeze,
+                           HitRecord& record);
+  // Only the front counts: the side that the normal (b - a) x (c - a) points to. The edges and
+  // corners are met from in front of the triangle's plane (or within BEHIND_START behind it),
+  // also by a sphere moving along the plane or away from it: a sphere gliding edge-on into a
+  // lone face is stopped by its edge.
   static bool SphereTriangle(const TVector& origin, const TVector& direction, float r,
                              const TVector& a, const TVector& b, const TVector& c,
                              HitRecord& record);
-  // The box's frame ignores the target's scale; the normal comes back in world coordinates.
+  // The box's frame ignores the target's scale; the faces are tested where they lie in the
+  // squeezed world, so the normal comes back in its coordinates.
   static bool SphereBox(const TVector& origin, const TVector& direction, float r,
                         const SweepTarget& target, HitRecord& record);
 
@@ -39,8 +54,8 @@ private:
                             const TVector* corners, int count, HitRecord& record);
   // The sphere against the edge p0-p1 of a polygon with normal n, e being the edge's inward
   // normal; past the edge's start the sphere meets the corner p0 instead. The far corner is
-  // the next edge's start.
+  // the next edge's start. `earliest` is HitRecord::Earliest of the motion.
   static bool SphereEdge(const TVector& origin, const TVector& direction, float r,
                          const TVector& p0, const TVector& p1, const TVector& n, const TVector& e,
-                         HitRecord& record);
+                         float earliest, HitRecord& record);
 };

@@ -16,7 +16,7 @@ class TEntity;
 // where the previous pass left it to where it is now. Its y axis is squeezed by
 // radius_x / radius_y so that the ellipsoid becomes a sphere; on contact the rule's response
 // stops it or slides it along what it met, for up to ten contacts, and each contact is recorded
-// on the mover as an impact. A mover that cannot resolve its move (a tenth contact, or a slide
+// on the mover as an impact, with the normal of the surface in the real (unsqueezed) world. A mover that cannot resolve its move (a tenth contact, or a slide
 // squeezed between two parallel planes) gives it up and goes back to where it started.
 class TCollisionPair {
 public:

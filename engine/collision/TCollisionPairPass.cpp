@@ -57,7 +57,7 @@ void TCollisionPair::SweepEntity(TEntity* mover, int type) {
         if (obstacle == mover || obstacle->Hidden() == 1) continue;
         SweepTarget target;
         if (!SweepTarget::FromEntity(*obstacle, pair->col_method, target)) continue;
-        target.transform.ScaleY(sweep.k);
+        target.squeeze = sweep.k;
         if (SweepTest::Detect(sweep.origin, sweep.direction, sweep.radius, target,
                               pair->col_method, found.record)) {
           found.obstacle = obstacle;
@@ -74,9 +74,10 @@ void TCollisionPair::SweepEntity(TEntity* mover, int type) {
     impact.x = contact.x;
     impact.y = contact.y;
     impact.z = contact.z;
-    impact.nx = found.record.nx;
-    impact.ny = found.record.ny;
-    impact.nz = found.record.nz;
+    const TVector normal = sweep.WorldNormal(found.record.Normal());
+    impact.nx = normal.x;
+    impact.ny = normal.y;
+    impact.nz = normal.z;
     impact.time = found.record.time;
     impact.ent = found.obstacle;
     const auto* mesh = dynamic_cast<const TMesh*>(found.obstacle);

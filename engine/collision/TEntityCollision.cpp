@@ -1,4 +1,6 @@
 // TEntity's collision set-up and impact queries.
+#include <cmath>
+
 #include "engine/collision/TCollisionImpact.h"
 #include "engine/collision/TCollisionPair.h"
 #include "engine/core/TEntity.h"
@@ -22,6 +24,10 @@ int TEntity::ResetEntity() {
 }
 
 int TEntity::EntityRadius(float rx, float ry) {
+  // A radius below 0 would stop a mover on the far side of a wall, and one that is not a number
+  // would let it through: such a call is refused and both radii stay.
+  const auto usable = [](float radius) { return std::isfinite(radius) && radius >= 0.0f; };
+  if (!usable(rx) || !usable(ry)) return 0;
   radius_x = rx;
   radius_y = ry != 0.0f ? ry : rx;
   return 0;

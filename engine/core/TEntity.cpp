@@ -26,6 +26,14 @@ bool IsAncestorOrSelf(const TEntity* candidate, const TEntity* ent) {
   return false;
 }
 
+// Where each entity of the subtree stands becomes the start of its next collision sweep.
+void StartSweepsHere(TEntity* entity) {
+  entity->old_x = entity->EntityX(1);
+  entity->old_y = entity->EntityY(1);
+  entity->old_z = entity->EntityZ(1);
+  for (TEntity* child : entity->child_list) StartSweepsHere(child);
+}
+
 }  // namespace
 
 TEntity::~TEntity() = default;
@@ -105,6 +113,9 @@ void TEntity::CopyEntityBase(TEntity* copy, TEntity* new_parent) {
   copy->hide = 0;
 
   copy->RefreshMat();
+  // A copy is swept from where it is made, as an entity given a type is, not from the origin;
+  // its copied descendants are placed only now that the copy is.
+  StartSweepsHere(copy);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -200,7 +200,8 @@ public:
   // Collisions (see TCollisionPair). Impacts are numbered from 1; outside 1..CountCollisions()
   // the impact queries return 0 or none.
   virtual int ResetEntity();  // forgets the impacts; the next sweep starts from here
-  virtual int EntityRadius(float rx, float ry);  // ry 0: a sphere of radius rx
+  // ry 0: a sphere of radius rx. A radius below 0 or not finite is refused: nothing changes.
+  virtual int EntityRadius(float rx, float ry);
   virtual int EntityBox(float x, float y, float z, float w, float h, float d);
   // Types outside 0-99 are refused; recursive 1 gives the type to every descendant as well.
   virtual int EntityType(int type, int recursive);
@@ -253,8 +254,9 @@ protected:
   // children (each with its own CopyEntity), attaches copy to parent, registers it in
   // entity_list (and the collision-type and pick lists), copies the local transform, quaternion,
   // name, class, order, cull radius, collision radii and box, collision type, pick mode and
-  // obscurer, shows it, and rebuilds its matrices. Brush, fade and animation state are left to
-  // the kinds that copy them.
+  // obscurer, shows it, and rebuilds its matrices; the next collision sweep of the copy and of
+  // each copied descendant starts where it now stands. Brush, fade and animation state are left
+  // to the kinds that copy them.
   void CopyEntityBase(TEntity* copy, TEntity* new_parent);
   // The unlinking steps of FreeEntity without the delete: out of entity_list, the collision-type
   // and pick lists and the parent's child list, then every child freed.

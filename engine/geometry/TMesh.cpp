@@ -162,6 +162,12 @@ std::uint64_t TMesh::SurfaceEdits() const {
   return edits;
 }
 
+std::uint64_t TMesh::GeometryEdits() const {
+  std::uint64_t edits = 0;
+  for (const TSurface* surface : *surf_list) edits += surface->position_edits + surface->triangle_edits;
+  return edits;
+}
+
 void TMesh::KeepBounds() {
   reset_bounds = 0;
   bounds_edits = SurfaceEdits();

@@ -84,6 +84,10 @@ public:
   TSurface* FindSurface(const TBrush* look) const;
   int CountVertices() const;
   int CountTriangles() const;
+  // Grows with every change of the surfaces' vertex positions or triangles, whichever mesh
+  // sharing them made it: the collision tree is rebuilt when it differs from the count it was
+  // built at.
+  std::uint64_t GeometryEdits() const;
   // Appends every bone below `ent` to `list`, depth first in child order, counting them.
   static int CopyBonesList(TEntity* ent, std::vector<TBone*>& list, int& count);
   // Bakes this mesh and every mesh below it, each transformed by its world matrix, into

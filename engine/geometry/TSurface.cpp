@@ -105,6 +105,7 @@ int TSurface::ClearSurface(int clear_verts, int clear_tris) {
     no_tris = 0;
     tris.clear();
     tri_array_size = 1;
+    ++triangle_edits;
   }
   reset_vbo = VBO_ALL;
   return 0;
@@ -129,6 +130,7 @@ int TSurface::AddVertex(float x, float y, float z, float u, float v, float /*w*/
 
 int TSurface::AddTriangle(int v0, int v1, int v2) {
   ++no_tris;
+  ++triangle_edits;
   GrowTriangleArray();
   // Indices wrap modulo 65536; corners are stored in reverse order.
   const size_t first = static_cast<size_t>(no_tris - 1) * 3;

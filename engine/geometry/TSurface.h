@@ -51,9 +51,11 @@ public:
   int vmax = 0;
   int reset_vbo = VBO_ALL;
   int alpha_enable = 0;
-  // Counts the changes of vertex positions. A surface does not know the meshes that share it,
-  // so each mesh compares the sum over its surfaces with the sum its bounds were computed from.
+  // Count the changes of vertex positions and of triangles. A surface does not know the meshes
+  // that share it, so each mesh compares the sums over its surfaces with the sums its bounds
+  // (positions) and its collision tree (both) were made from.
   std::uint64_t position_edits = 0;
+  std::uint64_t triangle_edits = 0;
 
   TSurface() = default;
   TSurface(const TSurface&) = delete;

@@ -1,3 +1,4 @@
+#include <charconv>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -5,6 +6,7 @@
 #include <vector>
 
 #include "tools/bspgen/BspWriter.h"
+#include "tools/bspgen/CollisionCourse.h"
 #include "tools/bspgen/Landscape.h"
 #include "tools/bspgen/LevelDescription.h"
 
@@ -15,6 +17,7 @@ constexpr const char* USAGE =
     "  bspgen describe INPUT.txt OUTPUT.bsp   write the level described in INPUT.txt\n"
     "  bspgen demo OUTPUT.bsp                 write the demo level (version 47)\n"
     "  bspgen large OUTPUT.bsp                write the large benchmark level\n"
+    "  bspgen course OUTPUT.bsp [SEED]        write an obstacle course for collision tests\n"
     "  bspgen --help                          show this text\n"
     "The description format is documented in tools/bspgen/README.md.\n";
 
@@ -51,6 +54,23 @@ int SaveGenerated(const std::string& path, const Landscape::Settings& settings) 
   return Save(path, level.Write());
 }
 
+// bspgen course OUTPUT.bsp [SEED]: the seed is a whole number from 0 to 4294967295.
+int SaveCourse(const std::vector<std::string>& args) {
+  CollisionCourse::Settings settings;
+  if (args.size() == 3) {
+    const std::string& seed = args[2];
+    const char* end = seed.data() + seed.size();
+    auto [stop, error] = std::from_chars(seed.data(), end, settings.seed);
+    if (seed.empty() || error != std::errc() || stop != end) {
+      std::cerr << "bspgen: the seed \"" << seed << "\" is not a whole number from 0 to 4294967295\n";
+      return 2;
+    }
+  }
+  BspWriter level = CollisionCourse::Generate(settings);
+  PrintSummary(level);
+  return Save(args[1], level.Write());
+}
+
 int Describe(const std::string& input, const std::string& output) {
   std::ifstream in(input, std::ios::binary);
   if (!in) {
@@ -78,6 +98,7 @@ int main(int argc, char** argv) {
   if (args.size() == 3 && args[0] == "describe") return Describe(args[1], args[2]);
   if (args.size() == 2 && args[0] == "demo") return SaveGenerated(args[1], Landscape::DemoSettings());
   if (args.size() == 2 && args[0] == "large") return SaveGenerated(args[1], Landscape::LargeSettings());
+  if ((args.size() == 2 || args.size() == 3) && args[0] == "course") return SaveCourse(args);
   std::cerr << USAGE;
   return 2;
 }

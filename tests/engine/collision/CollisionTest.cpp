@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -40,6 +41,12 @@ protected:
 };
 
 float Horizontal(float dx, float dz) { return std::sqrt(dx * dx + dz * dz); }
+
+// How far the point (x, y, z) lies from the wall that WallFacingBack(5) makes.
+float DistanceToWall(float x, float y, float z) {
+  const float dx = x - std::clamp(x, -10.0f, 10.0f), dy = y - std::clamp(y, -10.0f, 10.0f);
+  return std::sqrt(dx * dx + dy * dy + (z - 5) * (z - 5));
+}
 
 }  // namespace
 
@@ -200,22 +207,69 @@ TEST_F(CollisionTest, OnARampTheLevelSlideKeepsWithinTheHorizontalTravelAsked) {
   }
 }
 
-// Radius (1, 2) makes an ellipsoid twice as tall as wide: it lands with its centre 2 above the
-// floor.
-TEST_F(CollisionTest, AnEllipsoidLandsOnItsVerticalRadius) {
-  Collisions(MOVER, SCENERY, 2, 1);
-  Scenery(Floor(0));
-  TPivot* mover = Mover(0, 5, 0);
-  EntityRadius(mover, 1, 2);
-  EXPECT_FLOAT_EQ(mover->radius_y, 2.0f);
-  Step(mover, 0, -5, 0);
-  EXPECT_NEAR(EntityY(mover, 1), 2 + 2 * BACK_OFF, 1e-4f);
-  EXPECT_NEAR(CollisionY(mover, 1), 0.0f, 1e-4f);
-  EXPECT_NEAR(CollisionNY(mover, 1), 1.0f, 1e-5f);
+// Radius (1, 2) makes an ellipsoid twice as tall as wide: it comes to rest with its lowest point
+// on the obstacle, whatever the obstacle is; the top of each lies at y = 2.
+TEST_F(CollisionTest, AnEllipsoidRestsOnItsVerticalRadiusOnEveryKindOfObstacle) {
+  struct Case {
+    int method;
+    TEntity* (*make)();
+  };
+  const Case cases[] = {
+      {2, [] { return static_cast<TEntity*>(Floor(2)); }},
+      {3, [] {
+         TEntity* block = CreatePivot(nullptr);  // a box from y = 0 to 2
+         EntityBox(block, -5, 0, -5, 10, 2, 10);
+         return block;
+       }},
+      {3, [] {
+         TEntity* block = CreatePivot(nullptr);  // the scale of a box target is not its own
+         ScaleEntity(block, 3, 0.5f, 3, 0);
+         EntityBox(block, -5, 0, -5, 10, 2, 10);
+         return block;
+       }},
+      {1, [] {
+         TEntity* ball = CreatePivot(nullptr);  // a sphere of radius 1 around y = 1
+         PositionEntity(ball, 0, 1, 0, 0);
+         EntityRadius(ball, 1, 0);
+         return ball;
+       }},
+  };
+  for (const Case& c : cases) {
+    Collisions(MOVER, SCENERY, c.method, 1);
+    TEntity* obstacle = Scenery(c.make());
+    TPivot* mover = Mover(0, 9, 0);
+    EntityRadius(mover, 1, 2);
+    EXPECT_FLOAT_EQ(mover->radius_y, 2.0f);
+    Step(mover, 0, -7, 0);
+    // The stop backs off 0.001 in the squeezed world, twice that in the real one.
+    EXPECT_NEAR(EntityY(mover, 1), 4 + 2 * BACK_OFF, 1e-4f) << "method " << c.method;
+    ASSERT_EQ(CountCollisions(mover), 1) << "method " << c.method;
+    EXPECT_NEAR(CollisionY(mover, 1), 2.0f, 1e-4f);
+    EXPECT_NEAR(CollisionNY(mover, 1), 1.0f, 1e-5f);
+    FreeEntity(mover);
+    FreeEntity(obstacle);
+    ClearCollisions();
+  }
+}
 
-  EntityRadius(mover, 3, 0);
-  EXPECT_FLOAT_EQ(mover->radius_x, 3.0f);
-  EXPECT_FLOAT_EQ(mover->radius_y, 3.0f);
+// Impact normals are those of the surface in the world, not of the squeezed world the sweep
+// works in: a tall mover landing on a 45-degree ramp reports a normal at 45 degrees, and on a
+// sphere the normal points from the sphere's centre through the contact's side.
+TEST_F(CollisionTest, ImpactNormalsOfEllipsoidsAreNormalsOfTheWorld) {
+  Collisions(MOVER, SCENERY, 2, 1);
+  TMesh* ramp = QuadMesh({-100, -100, -100}, {-100, 100, 100}, {100, 100, 100}, {100, -100, -100});
+  Scenery(ramp);  // y = z, facing up and towards -z
+  TPivot* mover = Mover(0, 80, 0);
+  EntityRadius(mover, 16, 28);
+  Step(mover, 0, -80, 0);
+  ASSERT_EQ(CountCollisions(mover), 1);
+  EXPECT_NEAR(CollisionNX(mover, 1), 0.0f, 1e-5f);
+  EXPECT_NEAR(CollisionNY(mover, 1), std::sqrt(0.5f), 1e-4f);
+  EXPECT_NEAR(CollisionNZ(mover, 1), -std::sqrt(0.5f), 1e-4f);
+  // The contact point lies on the ramp, and the mover rests on it at the height its ellipsoid
+  // touches a 45-degree plane: sqrt(16^2 + 28^2) above the contact's foot along the slope.
+  EXPECT_NEAR(CollisionY(mover, 1), CollisionZ(mover, 1), 1e-3f);
+  EXPECT_NEAR(EntityY(mover, 1), std::sqrt(16.0f * 16 + 28 * 28), 0.01f);
 }
 
 TEST_F(CollisionTest, RulesAreAddedOnceAndReplaced) {
@@ -321,6 +375,103 @@ TEST_F(CollisionTest, EntityCollidedFindsTheOtherSideAndFreedObstaclesAreForgott
   EXPECT_EQ(CountCollisions(mover), 1);
   EXPECT_EQ(CollisionEntity(mover, 1), nullptr);
   EXPECT_EQ(EntityCollided(mover, SCENERY), nullptr);
+}
+
+// A mover gliding beside a lone wall, its sphere reaching over the wall's plane, is stopped by
+// the wall's edge instead of ending inside the wall; pushed at the wall afterwards it stays in
+// front.
+TEST_F(CollisionTest, AMoverGlidingEdgeOnIntoALoneWallIsStoppedByItsEdge) {
+  for (int response : {1, 2, 3}) {
+    Collisions(MOVER, SCENERY, 2, response);
+    TMesh* wall = WallFacingBack(5);
+    Scenery(wall);
+    TPivot* mover = Mover(-15, 0, 4.5f);
+    Step(mover, 10, 0, 0);
+    EXPECT_GE(CountCollisions(mover), 1) << response;
+    EXPECT_GE(DistanceToWall(EntityX(mover, 1), 0, EntityZ(mover, 1)), 1 - BACK_OFF) << response;
+    Step(mover, 0, 0, 10);
+    EXPECT_LT(EntityZ(mover, 1), 5.0f) << response;
+    FreeEntity(mover);
+    FreeEntity(wall);
+    ClearCollisions();
+  }
+}
+
+// Sliding level (3) keeps a mover from sliding sideways down a slope, but not from falling along
+// a wall: ten steps of (-1, -6, 0) beside a wall fall the full 60.
+TEST_F(CollisionTest, TheLevelSlideFallsAlongAWall) {
+  Collisions(MOVER, SCENERY, 2, 3);
+  Scenery(QuadMesh({0, -200, -50}, {0, 200, -50}, {0, 200, 50}, {0, -200, 50}));  // x = 0, facing +x
+  struct Radii {
+    float across, up;
+  };
+  for (const Radii& radii : {Radii{1, 1}, Radii{16, 28}}) {
+    TPivot* mover = Mover(radii.across + 2, 0, 0);
+    EntityRadius(mover, radii.across, radii.up);
+    for (int step = 0; step < 10; ++step) Step(mover, -1, -6, 0);
+    EXPECT_NEAR(EntityY(mover, 1), -60.0f, 0.01f) << radii.across;
+    EXPECT_NEAR(EntityX(mover, 1), radii.across, 0.01f) << radii.across;
+    FreeEntity(mover);
+  }
+}
+
+// A copy is swept from where it was made, with its typed descendants, not from the origin
+// through the wall between.
+TEST_F(CollisionTest, ACopyOfAMoverIsSweptFromWhereItIsMade) {
+  Collisions(MOVER, SCENERY, 2, 1);
+  Scenery(WallFacingBack(5));
+  TPivot* mover = Mover(0, 0, 10);
+  TPivot* child = CreatePivot(mover);
+  PositionEntity(child, 0, 0, 1, 0);
+  EntityType(child, MOVER, 0);
+  TEntity* copy = CopyEntity(mover, nullptr);
+  TEntity* copied_child = GetChild(copy, 1);
+  Step(copy, 0, 0, 2);
+  EXPECT_FLOAT_EQ(EntityZ(copy, 1), 12.0f);
+  EXPECT_FLOAT_EQ(EntityZ(copied_child, 1), 13.0f);
+  EXPECT_EQ(CountCollisions(copy), 0);
+  EXPECT_EQ(CountCollisions(copied_child), 0);
+}
+
+// A radius below 0 or not finite is refused: the mover keeps its radii and stops in front of
+// the wall, neither passing through nor stopping behind it.
+TEST_F(CollisionTest, BadRadiiAreRefused) {
+  constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float INF = std::numeric_limits<float>::infinity();
+  Collisions(MOVER, SCENERY, 2, 1);
+  Scenery(WallFacingBack(5));
+  TPivot* mover = Mover(0, 0, 0);
+  EntityRadius(mover, 2, 0);
+  const float bad_radii[][2] = {{NaN, 0}, {-1, 0}, {1, -2}, {1, NaN}, {INF, 0}, {-INF, 1}};
+  for (const auto& bad : bad_radii) {
+    EntityRadius(mover, bad[0], bad[1]);
+    EXPECT_FLOAT_EQ(mover->radius_x, 2.0f) << bad[0] << ", " << bad[1];
+    EXPECT_FLOAT_EQ(mover->radius_y, 2.0f) << bad[0] << ", " << bad[1];
+  }
+  Step(mover, 0, 0, 10);
+  EXPECT_NEAR(EntityZ(mover, 1), 3 - BACK_OFF, 1e-4f);
+}
+
+// A mover resting 0.0005 inside a floor (rounding puts it there) and gliding on is caught where
+// it starts: the contact is not found hundreds of units behind it. LinePick likewise.
+TEST_F(CollisionTest, AGlideJustInsideAFloorTouchesItAtTheStart) {
+  Collisions(MOVER, SCENERY, 2, 2);
+  TMesh* floor = QuadMesh({-5000, 0, -5000}, {-5000, 0, 5000}, {5000, 0, 5000}, {5000, 0, -5000});
+  Scenery(floor);
+  EntityPickMode(floor, 2, 0);
+  const float start_y = 1 - 0.0005f;
+  TPivot* mover = Mover(0, start_y, 0);
+  Step(mover, 10, -0.0001f, 0);
+  ASSERT_EQ(CountCollisions(mover), 1);
+  EXPECT_LE(-CollisionTime(mover, 1) * 10, 0.001f + 1e-6f);
+  EXPECT_NEAR(CollisionX(mover, 1), 0.0f, 0.01f);
+  EXPECT_NEAR(CollisionY(mover, 1), 0.0f, 0.01f);
+  EXPECT_NEAR(EntityX(mover, 1), 10.0f, 1e-3f);
+  EXPECT_GE(EntityY(mover, 1), 1.0f);
+
+  ASSERT_EQ(LinePick(0, start_y, 0, 10, -0.0001f, 0, 1), floor);
+  EXPECT_LE(-PickedTime() * 10, 0.001f + 1e-6f);
+  EXPECT_NEAR(PickedX(), 0.0f, 0.01f);
 }
 
 // Positions that are not finite, a radius of 0 and moves of zero length leave nothing that is

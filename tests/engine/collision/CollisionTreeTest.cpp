@@ -125,23 +125,34 @@ TEST_F(CollisionTreeTest, ATriangleNamingAVertexItsSurfaceDoesNotHoldIsLeftOut) 
   EXPECT_EQ(tree.triangles[1].index, 1);
 }
 
-// A geometry operation marks the tree stale and the next check builds a new one; editing a vertex
-// directly does not, and picks keep seeing the old geometry.
-TEST_F(CollisionTreeTest, MeshOperationsRebuildTheTreeAndDirectVertexEditsDoNot) {
+// The tree is kept while nothing changes, and built anew after a mesh operation or a direct edit
+// of the surface's vertices or triangles: picks see the geometry as it is now.
+TEST_F(CollisionTreeTest, MeshOperationsAndSurfaceEditsRebuildTheTree) {
   TMesh* wall = WallFacingBack(5);
   EntityPickMode(wall, 2, 0);
   const CollisionTree* first = &TreeOf(wall);
   EXPECT_EQ(&TreeOf(wall), first);
+  // (-5, 5) lies in the quad's triangle 0, (5, -5) in its triangle 1.
+  ASSERT_EQ(LinePick(-5, 5, 0, 0, 0, 20, 0), wall);
+  EXPECT_FLOAT_EQ(PickedZ(), 5.0f);
 
   TSurface* surface = GetSurface(wall, 1);
   for (int vid = 0; vid < 4; ++vid) surface->VertexCoords(vid, surface->VertexX(vid), surface->VertexY(vid), 8);
-  ASSERT_EQ(LinePick(0, 0, 0, 0, 0, 20, 0), wall);
-  EXPECT_FLOAT_EQ(PickedZ(), 5.0f);
-
-  CreateSurface(wall, nullptr);
-  ASSERT_EQ(LinePick(0, 0, 0, 0, 0, 20, 0), wall);
+  ASSERT_EQ(LinePick(-5, 5, 0, 0, 0, 20, 0), wall);
   EXPECT_FLOAT_EQ(PickedZ(), 8.0f);
-  EXPECT_EQ(wall->col_tree->reset_col_tree, 0);
+
+  ScaleMesh(wall, 1, 1, 0.5f);
+  ASSERT_EQ(LinePick(-5, 5, 0, 0, 0, 20, 0), wall);
+  EXPECT_FLOAT_EQ(PickedZ(), 4.0f);
+  EXPECT_EQ(PickedTriangle(), 0);
+
+  RemoveTri(surface, 0);
+  EXPECT_EQ(LinePick(-5, 5, 0, 0, 0, 20, 0), nullptr);
+  ASSERT_EQ(LinePick(5, -5, 0, 0, 0, 20, 0), wall);
+  EXPECT_EQ(PickedTriangle(), 0);
+  // The last triangle goes through a copy that shares the surface.
+  ClearSurface(GetSurface(static_cast<TMesh*>(CopyEntity(wall, nullptr)), 1), 0, 1);
+  EXPECT_EQ(LinePick(5, -5, 0, 0, 0, 20, 0), nullptr);
 }
 
 // The tree stays in the mesh's frame: wherever the entity goes, a ray that is the same relative

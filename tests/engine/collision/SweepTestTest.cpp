@@ -38,12 +38,12 @@ TEST(SweepTests, RayAndSphereMeetTheFrontOfATriangleOnly) {
 
 TEST(SweepTests, SphereAgainstSphere) {
   HitRecord record;
-  ASSERT_TRUE(SweepTest::SphereSphere({0, 0, -5}, {0, 0, 10}, 1, {0, 0, 0}, 1, record));
+  ASSERT_TRUE(SweepTest::SphereSphere({0, 0, -5}, {0, 0, 10}, 1, {0, 0, 0}, 1, 1, record));
   EXPECT_FLOAT_EQ(record.time, 0.3f);
   ExpectNormal(record, 0, 0, -1);
   // Passing by at a distance of more than both radii.
   HitRecord miss;
-  EXPECT_FALSE(SweepTest::SphereSphere({2.1f, 0, -5}, {0, 0, 10}, 1, {0, 0, 0}, 1, miss));
+  EXPECT_FALSE(SweepTest::SphereSphere({2.1f, 0, -5}, {0, 0, 10}, 1, {0, 0, 0}, 1, 1, miss));
 }
 
 // Passing beside the triangle, the sphere is caught by an edge with a normal across the edge, or
@@ -66,6 +66,29 @@ TEST(SweepTests, EdgesAndCornersCatchASphereThatMissesTheFace) {
   ExpectNormal(corner, -0.6f, -0.6f, -std::sqrt(1 - side * side));
 }
 
+// A sphere moving along the triangle's plane, or off its front, still meets an edge or a corner
+// from in front: one gliding edge-on into a lone face is stopped. From behind, where the
+// triangle is open, nothing stops it.
+TEST(SweepTests, EdgesAreMetAlongThePlaneAndOffItsFrontButNotFromBehind) {
+  // The centre passes at y = 0 and height z over the plane towards the edge A-B, whose line is
+  // 3x - y + 2 = 0; it touches the edge when its distance across the plane is sqrt(1 - z^2).
+  struct Case {
+    float z, dz;
+    bool hit;
+  };
+  for (const Case& c : {Case{-0.5f, 0, true}, Case{-0.5f, -0.2f, true}, Case{0, 0, true},
+                        Case{0.5f, 0, false}, Case{-1.5f, 0, false}}) {
+    HitRecord record;
+    const TVector from{-5, 0, c.z}, motion{10, 0, c.dz};
+    EXPECT_EQ(SweepTest::SphereTriangle(from, motion, 1, A, B, C, record), c.hit) << c.z << ", " << c.dz;
+    if (!c.hit || c.dz != 0) continue;
+    const float touch_x = (-2 - std::sqrt(1 - c.z * c.z) * std::sqrt(10.0f)) / 3;
+    EXPECT_NEAR(record.time, (touch_x + 5) / 10, 1e-5f);
+    EXPECT_NEAR(record.nz, c.z, 1e-5f);  // the normal leans off the plane as the centre does
+    EXPECT_LT(record.nx, 0.0f);
+  }
+}
+
 TEST(SweepTests, TheRecordKeepsTheEarliestContactAndTakesAnEquallyEarlyOne) {
   HitRecord record;
   ASSERT_TRUE(SweepTest::SphereTriangle({0, 0, -5}, {0, 0, 10}, 0, A, B, C, record));
@@ -81,8 +104,10 @@ TEST(SweepTests, TheRecordKeepsTheEarliestContactAndTakesAnEquallyEarlyOne) {
 }
 
 // A sphere that starts touching a plane within rounding is still stopped; one that starts well
-// inside it is not.
-TEST(SweepTests, ContactsSlightlyBehindTheStartCountOnlyWithinTheTolerance) {
+// inside it is not. A contact found by running the move backwards is taken no further back than
+// BEHIND_START along the move: a sphere gliding just inside a face touches it where it starts,
+// not hundreds of units behind.
+TEST(SweepTests, ContactsBehindTheStartCountOnlyWithinTheTolerance) {
   struct Case {
     float start_z;
     bool hit;
@@ -92,6 +117,23 @@ TEST(SweepTests, ContactsSlightlyBehindTheStartCountOnlyWithinTheTolerance) {
     EXPECT_EQ(SweepTest::SphereTriangle({0, 0, c.start_z}, {0, 0, 1}, 1, A, B, C, record), c.hit)
         << c.start_z;
   }
+
+  const TVector a{-1000, -1000, 0}, b{0, 2000, 0}, c{1000, -1000, 0};
+  for (float radius : {1.0f, 0.0f}) {
+    const TVector from{0, 0, -radius + 0.0005f};  // 0.0005 inside the plane
+    const TVector glide{10, 0, 0.0001f};
+    HitRecord record;
+    ASSERT_TRUE(SweepTest::SphereTriangle(from, glide, radius, a, b, c, record)) << radius;
+    EXPECT_FLOAT_EQ(record.time, HitRecord::Earliest(glide));
+    EXPECT_FLOAT_EQ(record.nz, -1.0f);
+    // Gliding 0.01 inside, it is let go.
+    HitRecord deep;
+    EXPECT_FALSE(SweepTest::SphereTriangle({0, 0, -radius + 0.01f}, glide, radius, a, b, c, deep));
+  }
+
+  // A corner passed long ago is no contact, however gently the sphere moved off it.
+  HitRecord passed;
+  EXPECT_FALSE(SweepTest::SphereTriangle({-1, -1.5f, -1.5f}, {0, 10, 0.001f}, 1, A, B, C, passed));
 }
 
 TEST(SweepTests, BoxFacesAnswerFromEverySideWithWorldNormals) {
@@ -139,7 +181,7 @@ TEST(SweepTests, DegenerateInputFindsNothing) {
   const TVector from{0, 0, -5}, motion{0, 0, 10};
   HitRecord record;
   EXPECT_FALSE(SweepTest::SphereTriangle(from, {0, 0, 0}, 1, A, B, C, record));
-  EXPECT_FALSE(SweepTest::SphereSphere(from, {0, 0, 0}, 1, {0, 0, 0}, 1, record));
+  EXPECT_FALSE(SweepTest::SphereSphere(from, {0, 0, 0}, 1, {0, 0, 0}, 1, 1, record));
   EXPECT_FALSE(SweepTest::SphereTriangle(from, motion, 1, A, A, C, record));  // repeated corner
   EXPECT_FALSE(SweepTest::SphereTriangle(from, motion, 1, A, B, {-0.5f, 0.5f, 0}, record));  // a line
   EXPECT_FALSE(SweepTest::Detect(from, motion, 1, flat_box, SweepTest::METHOD_BOX, record));
@@ -148,7 +190,7 @@ TEST(SweepTests, DegenerateInputFindsNothing) {
     EXPECT_FALSE(SweepTest::SphereTriangle(from, {0, 0, bad}, 1, A, B, C, record));
     EXPECT_FALSE(SweepTest::SphereTriangle(from, motion, bad, A, B, C, record));
     EXPECT_FALSE(SweepTest::SphereTriangle(from, motion, 1, {bad, -1, 0}, B, C, record));
-    EXPECT_FALSE(SweepTest::SphereSphere(from, {0, 0, bad}, 1, {0, 0, 0}, 1, record));
+    EXPECT_FALSE(SweepTest::SphereSphere(from, {0, 0, bad}, 1, {0, 0, 0}, 1, 1, record));
   }
   EXPECT_FLOAT_EQ(record.time, 1.0f);
   EXPECT_FLOAT_EQ(record.nx, 0.0f);
