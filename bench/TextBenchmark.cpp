@@ -6,6 +6,7 @@
 // does; that first draw is measured on its own before the layer's first line, which then finds
 // the pipeline compiled. Needs a display (run it under xvfb-run -a).
 #include <GL/gl.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <functional>
@@ -21,6 +22,10 @@
 namespace {
 
 constexpr int RUNS = 51;
+constexpr int WINDOW_WIDTH = 1920;
+constexpr int WINDOW_HEIGHT = 1200;
+// A line far longer than the window is wide: only what fits is laid out and drawn.
+constexpr size_t LONG_LINE = 10'000'000;
 
 const std::vector<std::string> OVERLAY = {
     "goldrush.bsp", "RTCW/ET, BSP version 47", "7.960 triangles, 37 entities",
@@ -41,6 +46,13 @@ double MedianMs(const std::function<void()>& work) {
   return BenchTiming::MedianMs(RUNS, Finished(work));
 }
 
+// The most memory the process has held so far.
+long PeakMemoryKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
 void DrawOverlay() {
   for (size_t i = 0; i < OVERLAY.size(); ++i) TextLayer::DrawText(10, 10 + 20 * static_cast<int>(i), OVERLAY[i]);
 }
@@ -48,7 +60,8 @@ void DrawOverlay() {
 }  // namespace
 
 int main() {
-  GraphicsWindow window(1920, 1200, 0, 60, GraphicsWindow::BACK_BUFFER, GraphicsWindow::Visibility::HIDDEN);
+  GraphicsWindow window(WINDOW_WIDTH, WINDOW_HEIGHT, 0, 60, GraphicsWindow::BACK_BUFFER,
+                        GraphicsWindow::Visibility::HIDDEN);
   if (!window.IsOpen()) {
     std::fprintf(stderr, "TextBenchmark: no GL window\n");
     return 1;
@@ -82,13 +95,17 @@ int main() {
   const double first_line = Ms([] { TextLayer::DrawText(10, 10, OVERLAY[0]); });
   const double first_overlay = Ms(DrawOverlay);
   const double overlay = MedianMs(DrawOverlay);
+  const std::string long_line(LONG_LINE, 'x');
+  const long peak_before = PeakMemoryKb();
+  const double long_line_ms = MedianMs([&long_line] { TextLayer::DrawText(10, 10, long_line); });
+  const long long_line_growth = PeakMemoryKb() - peak_before;
 
   // The same quads, laid out once, drawn from the same kind of atlas texture.
   std::string error;
   GlyphCache cache(FontFace::Open(file, TextLayer::DEFAULT_PIXEL_SIZE, error), TextLayer::ATLAS_SIDE);
   std::vector<GlyphCache::Quad> quads;
   for (size_t i = 0; i < OVERLAY.size(); ++i) {
-    cache.LayOut(10, 10 + 20 * static_cast<int>(i), OVERLAY[i],
+    cache.LayOut(10, 10 + 20 * static_cast<int>(i), OVERLAY[i], WINDOW_WIDTH,
                  [&](const std::vector<GlyphCache::Quad>& q, GlyphAtlas&) { quads.insert(quads.end(), q.begin(), q.end()); });
   }
   GLuint texture = 0;
@@ -130,5 +147,7 @@ int main() {
   std::printf("    overlay through the text layer   %8.3f ms\n", overlay);
   std::printf("    same quads, laid out beforehand  %8.3f ms\n", baseline);
   std::printf("    ratio                            %8.2f\n", overlay / baseline);
+  std::printf("    a line of %zu characters    %8.3f ms  (%.2f overlays), peak memory +%ld KB\n",
+              LONG_LINE, long_line_ms, long_line_ms / overlay, long_line_growth);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -25,35 +26,41 @@ int ShortestLength(char32_t c) {
 GlyphCache::GlyphCache(std::unique_ptr<FontFace> face, int atlas_side)
     : face(std::move(face)), atlas(atlas_side) {}
 
+char32_t GlyphCache::DecodeNext(std::string_view text, size_t& at) {
+  const auto* bytes = reinterpret_cast<const FcChar8*>(text.data()) + at;
+  // No UTF-8 sequence is longer than 4 bytes: the rest of a long text need not be looked at.
+  const int left = static_cast<int>(std::min<size_t>(text.size() - at, 4));
+  FcChar32 c = 0;
+  const int length = FcUtf8ToUcs4(bytes, &c, left);
+  if (length <= 0 || c > LAST_CODE_POINT || IsSurrogate(c) || length != ShortestLength(c)) {
+    ++at;
+    return REPLACEMENT_CHARACTER;
+  }
+  at += static_cast<size_t>(length);
+  return c;
+}
+
 std::vector<char32_t> GlyphCache::Decode(std::string_view text) {
   std::vector<char32_t> code_points;
   code_points.reserve(text.size());
-  const auto* bytes = reinterpret_cast<const FcChar8*>(text.data());
-  const int size = static_cast<int>(std::min<size_t>(text.size(), 0x7FFFFFFF));
-  for (int at = 0; at < size;) {
-    FcChar32 c = 0;
-    const int length = FcUtf8ToUcs4(bytes + at, &c, size - at);
-    if (length <= 0 || c > LAST_CODE_POINT || IsSurrogate(c) || length != ShortestLength(c)) {
-      code_points.push_back(REPLACEMENT_CHARACTER);
-      ++at;
-      continue;
-    }
-    code_points.push_back(c);
-    at += length;
-  }
+  for (size_t at = 0; at < text.size();) code_points.push_back(DecodeNext(text, at));
   return code_points;
 }
 
-void GlyphCache::LayOut(int x, int y, std::string_view text, const DrawQuads& draw) {
+void GlyphCache::LayOut(int x, int y, std::string_view text, int window_width,
+                        const DrawQuads& draw) {
   std::vector<Quad> quads;
-  int pen = x;
-  for (char32_t c : Decode(text)) {
-    const Placed* glyph = Find(c, quads, draw);
+  // Wide, so that a line starting far to the left can be walked into the window.
+  std::int64_t pen = x;
+  for (size_t at = 0; at < text.size() && pen < window_width;) {
+    const Placed* glyph = Find(DecodeNext(text, at), quads, draw);
     if (glyph == nullptr) continue;
-    if (glyph->width > 0 && glyph->height > 0) {
-      const int x0 = pen + glyph->left, y0 = y + glyph->top;
-      quads.push_back({x0, y0, x0 + glyph->width, y0 + glyph->height, glyph->atlas_x, glyph->atlas_y,
-                       glyph->atlas_x + glyph->width, glyph->atlas_y + glyph->height});
+    const std::int64_t x0 = pen + glyph->left;
+    if (glyph->width > 0 && glyph->height > 0 && x0 + glyph->width > 0) {
+      const int left = static_cast<int>(x0), top = y + glyph->top;
+      quads.push_back({left, top, left + glyph->width, top + glyph->height, glyph->atlas_x,
+                       glyph->atlas_y, glyph->atlas_x + glyph->width,
+                       glyph->atlas_y + glyph->height});
     }
     pen += glyph->advance;
   }

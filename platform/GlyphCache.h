@@ -31,10 +31,13 @@ public:
   const FontFace& Face() const { return *face; }
   GlyphAtlas& Atlas() { return atlas; }
 
-  // Lays out `text` with the top-left of its line at (x, y) and hands the quads to `draw`: once
-  // at the end, and each time before the atlas is full and must be emptied. Characters without
-  // a picture (blanks) only move the pen.
-  void LayOut(int x, int y, std::string_view text, const DrawQuads& draw);
+  // Lays out the part of `text` that falls in the window columns 0 to window_width, with the
+  // top-left of its line at (x, y), and hands the quads to `draw`: once at the end, and each time
+  // before the atlas is full and must be emptied. Characters without a picture (blanks) only move
+  // the pen, as do those whose pictures end left of column 0; the line ends at the first
+  // character whose pen position reaches window_width, so that its cost follows what is seen,
+  // not the length of the text.
+  void LayOut(int x, int y, std::string_view text, int window_width, const DrawQuads& draw);
 
   // The code points of `text`, each byte that does not begin a valid UTF-8 sequence (a stray
   // continuation byte, a sequence cut short, an overlong form, a surrogate, a value past
@@ -42,6 +45,10 @@ public:
   static std::vector<char32_t> Decode(std::string_view text);
 
 private:
+  // The code point that begins at byte `at` of `text` (U+FFFD for a byte that begins no valid
+  // sequence), moving `at` past it.
+  static char32_t DecodeNext(std::string_view text, size_t& at);
+
   // A character as laid out: its picture's offset from the pen at the line's top, its size, the
   // pen's advance and where the picture lies in the atlas.
   struct Placed {

@@ -20,6 +20,9 @@ struct LayerState {
   // contexts makes a new texture (the old one stays with its context until that closes).
   SDL_GLContext texture_context = nullptr;
   TextLayer::Watcher watcher;
+  // The window's size in pixels: text beyond it is not laid out.
+  int window_width = 0;
+  int window_height = 0;
 };
 
 LayerState& State() {
@@ -94,6 +97,8 @@ void TextLayer::ResizeWindow(int width, int height) {
   glOrtho(0.0, width, height, 0.0, -1.0, 1.0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
+  State().window_width = width;
+  State().window_height = height;
 }
 
 void TextLayer::DrawRect(int x, int y, int width, int height, int red, int green, int blue, float alpha) {
@@ -115,15 +120,18 @@ void TextLayer::DrawText(int x, int y, const std::string& text) {
   if (text.empty() || SDL_GL_GetCurrentContext() == nullptr) return;
   if (!state.font_chosen) SetFont(DEFAULT_FONT, DEFAULT_PIXEL_SIZE);
   if (!state.glyphs) return;
+  // A line wholly above or below the window shows nothing.
+  if (y >= state.window_height || y <= -state.glyphs->Face().LineHeight()) return;
 
   glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  state.glyphs->LayOut(x, y, text, [&state](const std::vector<GlyphCache::Quad>& quads, GlyphAtlas& atlas) {
-    Upload(state, atlas);
-    DrawQuads(quads, atlas.Side());
-  });
+  state.glyphs->LayOut(x, y, text, state.window_width,
+                       [&state](const std::vector<GlyphCache::Quad>& quads, GlyphAtlas& atlas) {
+                         Upload(state, atlas);
+                         DrawQuads(quads, atlas.Side());
+                       });
 }
 
 bool TextLayer::SetFont(const std::string& pattern, int pixel_size) {

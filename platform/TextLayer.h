@@ -34,7 +34,9 @@ public:
   // (0-255 a channel, alpha 0-1), blended over what is there, unlit. Leaves the GL state as it
   // found it.
   static void DrawRect(int x, int y, int width, int height, int red, int green, int blue, float alpha);
-  // Draws `text` with the top-left corner of its line at (x, y).
+  // Draws `text` with the top-left corner of its line at (x, y). Only what falls inside the
+  // window is laid out: a line ends at the window's right edge however long the text, and a
+  // line above or below the window costs nothing.
   static void DrawText(int x, int y, const std::string& text);
   // Chooses the font fontconfig offers for `pattern` at `pixel_size` (the em height, 4 to 256).
   // False, with one line in the debug log, when there is none; text is then not drawn.

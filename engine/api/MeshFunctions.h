@@ -30,12 +30,15 @@ TMesh* CreateSphere(int segments, TEntity* parent);
 TMesh* CreateCylinder(int segments, int solid, TEntity* parent);
 // A cone of radius 1 and height 2 with segments sides (3-100); solid 1 closes its base.
 TMesh* CreateCone(int segments, int solid, TEntity* parent);
-// A new mesh under parent with a copy of the mesh's surfaces (not shared, unlike CopyEntity).
+// A new mesh under parent with a copy of the mesh's surfaces (not shared, unlike CopyEntity),
+// merged as AddMesh merges them.
 TMesh* CopyMesh(TMesh* mesh, TEntity* parent);
 
 // Editing the geometry.
 
-// Adds source's surfaces to target, merging those whose brushes are equal.
+// Adds source's surfaces to target, merging those whose brushes are equal while the merged
+// surface keeps to 65,536 vertices (else a new surface with the same brush); adding a mesh to
+// itself doubles it.
 int AddMesh(TMesh* source, TMesh* target);
 // Reverses every triangle and normal, turning the mesh inside out.
 int FlipMesh(TMesh* mesh);
@@ -45,7 +48,7 @@ int PaintMesh(TMesh* mesh, TBrush* brush);
 // uniform 1 keeps the proportions.
 int FitMesh(TMesh* mesh, float x, float y, float z, float width, float height, float depth,
             int uniform);
-// Scales the vertices.
+// Scales the vertices; the normals turn to stay square to the scaled surfaces.
 int ScaleMesh(TMesh* mesh, float sx, float sy, float sz);
 // Rotates the vertices and normals by the angles in degrees.
 int RotateMesh(TMesh* mesh, float pitch, float yaw, float roll);

@@ -17,7 +17,8 @@ class TLight;
 // accumulation buffers.
 int Graphics3D(int width, int height, int depth, int mode, int rate, int flags);
 // Antialiases every frame in samples passes: 1 or 2 give 2; 3, 4, 5, 6, 8, 9, 12 and 16 that
-// many; 0 or any other count switches it off.
+// many; 0 or any other count switches it off. May come before Graphics3D; softens edges without
+// moving the picture.
 int AntiAlias(int samples);
 // Draws front faces as lines (enable non-zero) or filled (0).
 int Wireframe(int enable);

@@ -22,7 +22,7 @@ TSprite* CreateSprite(TEntity* parent);
 TSprite* LoadSprite(const std::string& file, int tex_flag, TEntity* parent);
 // Rolls the sprite by angle degrees in the screen plane (not in view mode 2).
 int RotateSprite(TSprite* sprite, float angle);
-// Scales the sprite's square by (x, y).
+// Scales the sprite's square by (x, y); a negative factor mirrors it on that axis.
 int ScaleSprite(TSprite* sprite, float x, float y);
 // Sets the sprite's handle: the offset, in quad units, of the point of the square that lies on
 // the sprite's position (not in view mode 2).
@@ -36,7 +36,8 @@ int SpriteViewMode(TSprite* sprite, int mode);
 // none), and a child of parent when that is another entity; none when the batch is full.
 // TBatchSprite::CreateSprite, under a name of its own: CreateSprite is the plain sprite's.
 TBatchSprite* CreateBatchSprite(TEntity* parent);
-// Makes batches until batch batch_id exists (one at least); returns the last batch's mesh.
+// Returns the mesh of batch batch_id (1 to 65,535), making the batch if it does not exist (and
+// no other); below 1 means the last batch made, batch 1 when there is none; none past 65,535.
 TBatchSpriteMesh* CreateBatchMesh(int batch_id);
 // Gives batch batch_id the texture in file, drawn additively unless tex_flag has alpha (2) or
 // masked (4); returns the batch's mesh.

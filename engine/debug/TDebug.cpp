@@ -10,6 +10,7 @@
 #include "engine/geometry/TMesh.h"
 #include "engine/geometry/TSurface.h"
 #include "engine/render/TCamera.h"
+#include "engine/render/TGlobal.h"
 
 int TDebug::debug_child = 0;
 int TDebug::debug_surface = 0;
@@ -40,10 +41,13 @@ TMesh* StillLive(TMesh* mesh, const std::string& name) {
   return nullptr;
 }
 
-// `text` where the last CameraProject put its point.
-void TextAtProjection(const std::string& text) {
-  TZolt2D::Text(EngineMath::TruncatedToInt(TCamera::ProjectedX()), EngineMath::TruncatedToInt(TCamera::ProjectedY()),
-                text);
+// `text` where the last CameraProject, through `camera`, put its point. The projection counts
+// from the camera's viewport's top-left corner, text from the window's.
+void TextAtProjection(const TCamera& camera, const std::string& text) {
+  const int viewport_left = camera.vx;
+  const int viewport_top = TGlobal::graphics_height - camera.vy - camera.vheight;
+  TZolt2D::Text(viewport_left + EngineMath::TruncatedToInt(TCamera::ProjectedX()),
+                viewport_top + EngineMath::TruncatedToInt(TCamera::ProjectedY()), text);
 }
 
 // How DebugWorld tells the kinds apart: by the class name each creating function sets, which
@@ -184,8 +188,8 @@ int TDebug::UpdateMarker(TEntity* entity, TCamera* camera) {
   float x = 0.0f, y = 0.0f, z = 0.0f, radius = 0.0f;
   entity->BoundingSphereNew(x, y, z, radius);
   camera->CameraProject(x, y, z);
-  TextAtProjection("X");
+  TextAtProjection(*camera, "X");
   camera->CameraProject(entity->EntityX(1), entity->EntityY(1), entity->EntityZ(1));
-  TextAtProjection("O");
+  TextAtProjection(*camera, "O");
   return 0;
 }

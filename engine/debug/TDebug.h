@@ -20,9 +20,9 @@ class TSurface;
 //   TEntity* selected = DebugEntity(root, camera);
 //   EndOrr2D();
 //
-// Keys are the keypad's (KEY_PAD_*), read with KeyHit as any program reads them. The sphere and overlay are ordinary meshes of the world, made on first use
-// and named DEBUG_SPHERE_NAME and DEBUG_OVERLAY_NAME; freed by the program (ClearWorld), they
-// are made again when next needed.
+// Keys are the keypad's (KEY_PAD_*), read with KeyHit as any program reads them. The sphere and
+// overlay are ordinary meshes of the world, made on first use and named DEBUG_SPHERE_NAME and
+// DEBUG_OVERLAY_NAME; freed by the program (ClearWorld), they are made again when next needed.
 class TDebug {
 public:
   static constexpr const char* DEBUG_SPHERE_NAME = "TDebug sphere";
@@ -47,7 +47,8 @@ public:
   static int UpdateBoundingSphere(TEntity* entity);
   static int UpdateSurface(TEntity* entity, TSurface* surface);
   // Writes "X" at the projected centre of the entity's bounds (its position for entities that
-  // are not meshes) and "O" at its projected position.
+  // are not meshes) and "O" at its projected position, both where the camera's viewport shows
+  // them in the window.
   static int UpdateMarker(TEntity* entity, TCamera* camera);
   static int EntityInfo1(TEntity* entity);
   static int EntityInfo2(TEntity* entity, TSurface* surface);

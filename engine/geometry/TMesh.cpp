@@ -244,7 +244,6 @@ namespace {
 constexpr int MIN_SPHERE_SEGMENTS = 2;
 constexpr int MIN_RING_SEGMENTS = 3;
 constexpr int MAX_SEGMENTS = 100;
-constexpr int MAX_SURFACE_VERTICES = 65536;
 constexpr float FULL_TURN = 360.0f;
 constexpr float FIRST_RING_ANGLE = 90.0f;  // on the +z axis
 
@@ -282,6 +281,15 @@ float Sin(float degrees) { return static_cast<float>(std::sin(Radians(degrees)))
 
 // The point of a ring of radius 1 at height y; angle 90 lies on +z, angle 180 on +x.
 TVector RingPoint(float angle, float y) { return {-Cos(angle), y, Sin(angle)}; }
+
+// The angle a ring point is made at: the angle reached by adding the step, except for the point
+// that closes the ring, which is made at the first angle. A full turn of additions drifts by up
+// to a few thousandths of a degree, which would leave the closing point up to 1e-5 away from
+// the first one, too far for the smoothing to take the two for one position: the seam would
+// crease.
+float RingPointAngle(float angle, bool closes_ring) {
+  return closes_ring ? FIRST_RING_ANGLE : angle;
+}
 
 // The point of the unit sphere on latitude `latitude` (0 the top pole) at `angle`.
 TVector SpherePoint(int latitude, float angle, float step) {
@@ -334,8 +342,9 @@ void BuildSphereCaps(TSurface& surface, int segments, float step, float du, floa
     const int n = AddFirstSetVertex(surface, SpherePoint(last_ring, angle, step), u, 1.0f - dv);
     angle += step;
     u -= du;
-    const int w = AddFirstSetVertex(surface, SpherePoint(1, angle, step), u, dv);
-    const int y = AddFirstSetVertex(surface, SpherePoint(last_ring, angle, step), u, 1.0f - dv);
+    const float closing = RingPointAngle(angle, slice == 2 * segments - 1);
+    const int w = AddFirstSetVertex(surface, SpherePoint(1, closing, step), u, dv);
+    const int y = AddFirstSetVertex(surface, SpherePoint(last_ring, closing, step), u, 1.0f - dv);
     surface.AddTriangle(top_vid, k, w);
     surface.AddTriangle(y, n, bottom_vid);
   }
@@ -350,11 +359,11 @@ void BuildSphereBands(TMesh& mesh, TSurface* surface, int segments, float step, 
   constexpr int QUAD_VERTICES = 4;
   float angle = FIRST_RING_ANGLE, u = 1.0f;
   for (int slice = 0; slice < 2 * segments; ++slice) {
-    const float next_angle = angle + step;
+    const float next_angle = RingPointAngle(angle + step, slice == 2 * segments - 1);
     const float next_u = u - du;
     float v = dv;
     for (int k = 1; k <= segments - 2; ++k) {
-      if (surface->CountVertices() + QUAD_VERTICES > MAX_SURFACE_VERTICES) {
+      if (surface->CountVertices() + QUAD_VERTICES > TSurface::MAX_VERTICES) {
         surface = mesh.CreateSurface(nullptr);
       }
       TSurface& quad = *surface;
@@ -395,7 +404,7 @@ void BuildCylinderSide(TSurface& side, int segments, float step, float du) {
     const float v = y > 0.0f ? 0.0f : 1.0f;
     float angle = FIRST_RING_ANGLE, u = 1.0f;
     for (int k = 0; k <= segments; ++k) {
-      AddBothSetsVertex(side, RingPoint(angle, y), u, v);
+      AddBothSetsVertex(side, RingPoint(RingPointAngle(angle, k == segments), y), u, v);
       angle += step;
       u -= du;
     }
@@ -416,7 +425,8 @@ int AddConeApex(TSurface& side, int i, float du) {
 int AddConeRingVertex(TSurface& side, TSurface* base, int segments, int k, float angle,
                       float du) {
   const float u = 1.0f - static_cast<float>(k) * du;
-  const int vid = AddBothSetsVertex(side, RingPoint(angle, -1.0f), u, 1.0f);
+  const int vid =
+      AddBothSetsVertex(side, RingPoint(RingPointAngle(angle, k == segments), -1.0f), u, 1.0f);
   if (base != nullptr && k < segments) AddCapVertex(*base, angle, -1.0f);
   return vid;
 }

@@ -57,10 +57,13 @@ public:
   // Mesh-wide edits of the vertices of surfaces 1 to CountSurfaces(), in the caller's frame; they
   // mark the touched buffers, the bounds and the collision tree stale as they go.
   //
-  // A new mesh under `parent` holding this mesh's geometry (surfaces with equal brushes merged).
+  // A new mesh under `parent` holding this mesh's geometry (surfaces with equal brushes merged
+  // as AddMesh merges them).
   TMesh* CopyMesh(TEntity* parent);
   // Appends this mesh's geometry to `target`: each non-empty surface joins the target's first
-  // surface with an equal brush, or a new one with a copy of its brush. Bone data stays behind.
+  // surface with an equal brush that has room for its vertices (TSurface::MAX_VERTICES in all),
+  // or a new one with a copy of its brush. Bone data stays behind. A mesh added to itself
+  // doubles.
   int AddMesh(TMesh* target);
   // Reverses every triangle's winding and every normal; the bounds stay as they are.
   int FlipMesh();
@@ -71,6 +74,8 @@ public:
   // inverse stretch (not renormalised); an axis on which the mesh or the box is flat keeps its
   // normal component.
   int FitMesh(float x, float y, float z, float width, float height, float depth, int uniform);
+  // Scales the positions; normals follow the surfaces they stand on (the inverse transpose of
+  // the scale) and stay unit length, also where a factor of 0 flattens the mesh.
   int ScaleMesh(float sx, float sy, float sz);
   int RotateMesh(float pitch, float yaw, float roll);  // positions and normals
   int PositionMesh(float px, float py, float pz);

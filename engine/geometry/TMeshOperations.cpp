@@ -10,11 +10,20 @@
 
 namespace {
 
-// Appends every vertex and triangle of `source` to `target`, triangles renumbered past the
-// vertices `target` held before; everything goes through the accessors, in the caller's frame.
-void AppendSurface(const TSurface& source, TSurface& target) {
+// A surface of a mesh being added, with its counts taken before anything was added: a mesh
+// added to itself appends to the very surfaces it reads.
+struct SourcePart {
+  const TSurface* surface;
+  int vertices, triangles;
+};
+
+// Appends the first part.vertices vertices and part.triangles triangles of the part's surface to
+// `target`, triangles renumbered past the vertices `target` held before; everything goes through
+// the accessors, in the caller's frame.
+void AppendSurface(const SourcePart& part, TSurface& target) {
+  const TSurface& source = *part.surface;
   const int offset = target.CountVertices();
-  for (int vid = 0; vid < source.CountVertices(); ++vid) {
+  for (int vid = 0; vid < part.vertices; ++vid) {
     const int added = target.AddVertex(source.VertexX(vid), source.VertexY(vid), source.VertexZ(vid), 0, 0, 0);
     target.VertexColor(added, source.VertexRed(vid), source.VertexGreen(vid), source.VertexBlue(vid),
                        source.VertexAlpha(vid));
@@ -24,7 +33,7 @@ void AppendSurface(const TSurface& source, TSurface& target) {
                              source.VertexW(vid, coord_set), coord_set);
     }
   }
-  for (int tri = 0; tri < source.CountTriangles(); ++tri) {
+  for (int tri = 0; tri < part.triangles; ++tri) {
     target.AddTriangle(source.TriangleVertex(tri, 0) + offset, source.TriangleVertex(tri, 1) + offset,
                        source.TriangleVertex(tri, 2) + offset);
   }
@@ -62,6 +71,17 @@ void EditMesh(TMesh& mesh, const std::vector<TSurface*>& surfaces, int changed, 
   mesh.col_tree->reset_col_tree = 1;
 }
 
+// The surface of `surfaces` that part joins: the first whose brush equals the part's and whose
+// vertices, with the part's, can all be named by 16-bit triangle indices; none when there is
+// none.
+TSurface* SurfaceToJoin(const std::vector<TSurface*>& surfaces, const SourcePart& part) {
+  const auto found = std::find_if(surfaces.begin(), surfaces.end(), [&](const TSurface* surface) {
+    return TBrush::CompareBrushes(surface->brush.get(), part.surface->brush.get()) == 1 &&
+           surface->CountVertices() + part.vertices <= TSurface::MAX_VERTICES;
+  });
+  return found != surfaces.end() ? *found : nullptr;
+}
+
 // Below this a box side or a vertex extent counts as flat.
 constexpr float FLAT = 0.0001f;
 // Where the vertex scan of FitMesh starts.
@@ -82,6 +102,17 @@ float FitNormalFactor(float mesh_size, float extent, float box_size) {
   return flat ? 1.0f : mesh_size / box_size;
 }
 
+// What the normals of a mesh scaled by (sx, sy, sz) are multiplied by before they are made unit
+// length again. A normal follows the inverse transpose of the scale, (1/sx, 1/sy, 1/sz); the
+// products (sy sz, sx sz, sx sy) point the same way without dividing, so that a factor of 0
+// (flattening the mesh onto a plane) turns the normals to that plane's. The sign of sx sy sz
+// (a 0 counting as positive) keeps them pointing outwards when the scale mirrors the mesh.
+TVector NormalScale(float sx, float sy, float sz) {
+  const int negative = (sx < 0.0f ? 1 : 0) + (sy < 0.0f ? 1 : 0) + (sz < 0.0f ? 1 : 0);
+  const float sign = negative % 2 == 0 ? 1.0f : -1.0f;
+  return {sign * sy * sz, sign * sx * sz, sign * sx * sy};
+}
+
 }  // namespace
 
 TMesh* TMesh::CopyMesh(TEntity* parent) {
@@ -92,18 +123,18 @@ TMesh* TMesh::CopyMesh(TEntity* parent) {
 
 int TMesh::AddMesh(TMesh* target) {
   if (target == nullptr) return 0;
+  std::vector<SourcePart> parts;
   for (const TSurface* source : CountedSurfaces()) {
-    if (source->CountVertices() == 0 && source->CountTriangles() == 0) continue;
-    const auto targets = target->CountedSurfaces();
-    const auto same_brush = std::find_if(targets.begin(), targets.end(), [&](const TSurface* surface) {
-      return TBrush::CompareBrushes(surface->brush.get(), source->brush.get()) == 1;
-    });
-    if (same_brush != targets.end()) {
-      AppendSurface(*source, **same_brush);
+    parts.push_back({source, source->CountVertices(), source->CountTriangles()});
+  }
+  for (const SourcePart& part : parts) {
+    if (part.vertices == 0 && part.triangles == 0) continue;
+    if (TSurface* joined = SurfaceToJoin(target->CountedSurfaces(), part)) {
+      AppendSurface(part, *joined);
     } else {
       TSurface* added = target->CreateSurface(nullptr);
-      AppendSurface(*source, *added);
-      added->brush.reset(source->brush->Copy());
+      AppendSurface(part, *added);
+      added->brush.reset(part.surface->brush->Copy());
     }
   }
   target->reset_bounds = 1;
@@ -192,11 +223,19 @@ int TMesh::FitMesh(float x, float y, float z, float width, float height, float d
 }
 
 int TMesh::ScaleMesh(float sx, float sy, float sz) {
-  EditMesh(*this, CountedSurfaces(), TSurface::VBO_POSITIONS, [&](float* position, float*) {
-    position[0] *= sx;
-    position[1] *= sy;
-    position[2] *= sz;
-  });
+  const TVector normal_factor = NormalScale(sx, sy, sz);
+  EditMesh(*this, CountedSurfaces(), TSurface::VBO_POSITIONS | TSurface::VBO_NORMALS,
+           [&](float* position, float* normal) {
+             position[0] *= sx;
+             position[1] *= sy;
+             position[2] *= sz;
+             TVector scaled(normal[0] * normal_factor.x, normal[1] * normal_factor.y,
+                            normal[2] * normal_factor.z);
+             scaled.Normalize();
+             normal[0] = scaled.x;
+             normal[1] = scaled.y;
+             normal[2] = scaled.z;
+           });
   return 0;
 }
 

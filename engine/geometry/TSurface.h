@@ -25,6 +25,8 @@ public:
   static constexpr int VBO_COLORS = 8;
   static constexpr int VBO_TRIANGLES = 16;
   static constexpr int VBO_ALL = -1;
+  // The most vertices one surface can draw: its triangles name them with 16-bit indices.
+  static constexpr int MAX_VERTICES = 65536;
 
   int no_verts = 0;
   int no_tris = 0;

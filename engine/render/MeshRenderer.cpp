@@ -13,6 +13,7 @@
 #include "engine/geometry/TTexture.h"
 #include "engine/render/TGlobal.h"
 #include "engine/render/THardwareInfo.h"
+#include "engine/render/TSprite.h"
 
 namespace {
 
@@ -359,12 +360,22 @@ const TMatrix& DrawingMatrix(const TMesh& mesh) {
   return mesh.class_name == "Sprite" ? mesh.mat_sp : mesh.mat;
 }
 
+// A mirrored sprite's quad winds the other way round as seen: its front faces are the
+// clockwise ones, or it would be culled as a back face.
+bool MirroredSprite(const TMesh& mesh) {
+  const auto* sprite = dynamic_cast<const TSprite*>(&mesh);
+  return sprite != nullptr && sprite->Mirrored();
+}
+
 void DrawTriangles(const TMesh& mesh, const TSurface& surface, bool use_vbo) {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glMultMatrixf(DrawingMatrix(mesh).Data());
+  const bool mirrored = MirroredSprite(mesh);
+  if (mirrored) glFrontFace(GL_CW);
   glDrawElements(GL_TRIANGLES, surface.no_tris * 3, GL_UNSIGNED_SHORT,
                  use_vbo ? nullptr : surface.tris.data());
+  if (mirrored) glFrontFace(GL_CCW);
   glPopMatrix();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/render/TBatchSpriteMesh.h"
@@ -20,6 +21,24 @@ TBatchSpriteMesh* NewBatch(int id) {
   TBatchSpriteMesh* batch = TBatchSpriteMesh::Create(nullptr);
   batch->id = id;
   return batch;
+}
+
+// Writes the two triangles of the quad whose first vertex is `first` (the quad's triangles come
+// two by two with its four vertices), wound so that the quad faces the camera: a mirrored
+// member's corners lie in mirror image, so its triangles go the other way round.
+void WindQuad(TSurface& surface, int first, bool mirrored) {
+  const auto first_corner = static_cast<size_t>(first / TBatchSpriteMesh::QUAD_VERTICES) * 6;
+  if (first_corner + 6 > surface.tris.size()) return;
+  const std::array<int, 6> corners =
+      mirrored ? std::array<int, 6>{first, first + 2, first + 1, first, first + 3, first + 2}
+               : std::array<int, 6>{first, first + 1, first + 2, first, first + 2, first + 3};
+  // Stored with each triangle's corners reversed, as AddTriangle stores them.
+  for (size_t tri = 0; tri < 2; ++tri) {
+    for (size_t corner = 0; corner < 3; ++corner) {
+      surface.tris[first_corner + tri * 3 + corner] =
+          static_cast<uint16_t>(corners[tri * 3 + 2 - corner]);
+    }
+  }
 }
 
 void Widen(float& low, float& high, float value) {
@@ -86,17 +105,24 @@ int TBatchSprite::BatchSpriteOrigin(float x, float y, float z) {
   return 0;
 }
 
-// A batch whose mesh was freed is made again under its number when it is asked for.
+// Only the batch asked for is made: the numbers below it stay free until they are asked for
+// (a batch is an entity drawn every frame, so making every batch up to a large number would
+// slow every frame after). A batch whose mesh was freed is made again under its number.
 TBatchSpriteMesh* TBatchSprite::CreateBatchMesh(int id) {
-  while (batch_count < id || batch_count == 0) {
-    ++batch_count;
-    if (static_cast<size_t>(batch_count) >= batch_meshes.size()) {
-      batch_meshes.resize(static_cast<size_t>(batch_count + MORE_BATCH_SLOTS), nullptr);
-    }
-    batch_meshes[static_cast<size_t>(batch_count)] = NewBatch(batch_count);
+  if (id > MAX_BATCH_ID) {
+    DebugLog::Write("ERROR: Batch " + std::to_string(id) + " is past the last batch number, " +
+                    std::to_string(MAX_BATCH_ID));
+    return nullptr;
   }
-  const auto index = static_cast<size_t>(id >= 1 ? id : batch_count);
-  if (batch_meshes[index] == nullptr) batch_meshes[index] = NewBatch(static_cast<int>(index));
+  if (id < 1) id = std::max(batch_count, 1);
+  if (id > batch_count) {
+    batch_count = id;
+    if (static_cast<size_t>(id) >= batch_meshes.size()) {
+      batch_meshes.resize(static_cast<size_t>(id + MORE_BATCH_SLOTS), nullptr);
+    }
+  }
+  const auto index = static_cast<size_t>(id);
+  if (batch_meshes[index] == nullptr) batch_meshes[index] = NewBatch(id);
   return batch_meshes[index];
 }
 
@@ -143,7 +169,8 @@ int TBatchSprite::UpdateBatch(const TSprite& proxy) {
     Widen(batch_min_y, batch_max_y, y);
     Widen(batch_min_z, batch_max_z, z);
   }
-  surf.reset_vbo |= TSurface::VBO_COLORS;
+  WindQuad(surf, vertex_id, Mirrored());
+  surf.reset_vbo |= TSurface::VBO_COLORS | TSurface::VBO_TRIANGLES;
   return 0;
 }
 

@@ -24,7 +24,10 @@ public:
   int vertex_id = 0;  // first of its four vertices in the batch surface
   ListLink<TBatchSprite> sprite_link{};  // place in the batch's sprite_list
 
-  static std::vector<TBatchSpriteMesh*> batch_meshes;  // by number; element 0 holds none
+  // The highest batch number: the table holds a place for every number up to the highest made.
+  static constexpr int MAX_BATCH_ID = 65535;
+
+  static std::vector<TBatchSpriteMesh*> batch_meshes;  // by number; element 0 and gaps hold none
   static int batch_count;  // highest batch number made
   // Bounds of the quads, caller's frame, gathered while a batch rewrites them.
   static float batch_min_x, batch_min_y, batch_min_z;
@@ -43,8 +46,9 @@ public:
   static TBatchSpriteMesh* BatchSpriteEntity(TBatchSprite* sprite);
   // Moves the sprite's batch mesh, and with it the point that member positions are drawn from.
   int BatchSpriteOrigin(float x, float y, float z);
-  // Makes the batches up to number `id` that do not exist yet and returns batch `id` (the
-  // highest for an id below 1).
+  // Returns batch `id`, made if it does not exist (the highest for an id below 1, batch 1 when
+  // there is none); the numbers below it are not made. None (and a line in the debug log) for
+  // an id past MAX_BATCH_ID.
   static TBatchSpriteMesh* CreateBatchMesh(int id);
   // Textures batch `id` (the highest for one out of range, batch 1 when there is none) like
   // LoadSprite textures a sprite, and returns it.

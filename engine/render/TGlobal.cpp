@@ -109,6 +109,8 @@ int TGlobal::GraphicsInit() {
   SaveState2D();
   EnableStates();
   LightAndDepthStates();
+  // Antialiasing asked for before, or in another window, is averaged as this context can.
+  if (anti_alias == 1) ChooseAveraging();
   return 0;
 }
 

@@ -38,8 +38,10 @@ public:
   static int anti_alias;  // 1 while on: RenderWorld renders through RenderWorldAA
   static int aa_passes;
   static int jitter;  // row of jitter_table used by the pass being rendered
+  // Row i: the shift of pass i's projection in pixels, each axis within half a pixel of 0.
   static std::array<std::array<float, 2>, JITTER_ROWS> jitter_table;
-  // Chosen by AntiAlias from what the current context has; 0 when it has neither.
+  // Chosen from what the context has, by AntiAlias once graphics are open and by Graphics3D
+  // while antialiasing is on; 0 until then, or when the context has neither way.
   static int aa_method;
 
   // The window Graphics3D opened; none before and after EndGraphics. Flip shows each finished
@@ -54,10 +56,10 @@ public:
   // Opens the window (flags -1 = DEFAULT_GRAPHICS_FLAGS) and puts GL into the engine's state.
   static int Graphics3D(int width, int height, int depth, int mode, int rate, int flags);
   // Renders each frame `samples` times (1 means 2; 2-6, 8, 9, 12 and 16 are supported), each pass
-  // shifted by a sub-pixel offset, and shows their average; 0 or an unsupported count switches
-  // it off. Needs the graphics open: without an accumulation buffer that averages linearly the
-  // passes are averaged in framebuffer objects, and a context with neither leaves antialiasing
-  // off (one line to the debug log).
+  // shifted by a sub-pixel offset around the pixel's centre, and shows their average; 0 or an
+  // unsupported count switches it off. May come before Graphics3D. Without an accumulation buffer
+  // that averages linearly the passes are averaged in framebuffer objects, and a context with
+  // neither switches antialiasing off (one line to the debug log).
   static int AntiAlias(int samples);
   // Front faces as lines (non-zero) or filled (zero); back faces are left alone.
   static int Wireframe(int enable);
@@ -72,7 +74,7 @@ public:
   // entities and surfaces that own them. The world lists stay ready for a new scene.
   static int ClearWorld(int entities, int brushes, int textures);
   // Renders every visible camera of cam_list. Each camera clears its own viewport; showing the
-  // frame is the caller's (graphics_window->Flip()).
+  // frame is the caller's (Flip).
   static int RenderWorld();
   // One antialiased frame: every pass renders every visible camera; the average covers the
   // whole window.
@@ -127,4 +129,6 @@ public:
 private:
   // Renders every camera of cam_list that is not hidden, in list order.
   static void RenderCameras();
+  // Sets aa_method for the current context; switches antialiasing off when it has no way.
+  static void ChooseAveraging();
 };

@@ -47,6 +47,11 @@ constexpr Offset PASSES_16[] = {
     {0.625f, 0.3125f}, {0.125f, 0.5625f}, {0.125f, 0.8125f}, {0.375f, 0.1875f},
     {0.875f, 0.9375f}, {0.875f, 0.6875f}, {0.125f, 0.3125f}, {0.625f, 0.8125f}};
 
+// The tables give each pass's sample position within the pixel, 0..1 on each axis around the
+// pixel's centre at 0.5; the projection is shifted by the position less that centre, so that
+// the passes spread around where the plain picture lies instead of moving it by half a pixel.
+constexpr float PIXEL_CENTRE = 0.5f;
+
 // The offsets of `samples` passes; none for an unsupported count. One pass means two.
 std::span<const Offset> OffsetsFor(int samples) {
   switch (samples) {
@@ -127,16 +132,24 @@ int TGlobal::AntiAlias(int samples) {
     return 0;
   }
   aa_passes = static_cast<int>(offsets.size());
-  std::copy(offsets.begin(), offsets.end(), jitter_table.begin());
-  aa_method = AveragingMethod();
-  if (aa_method == 0) {
-    static bool said = false;
-    SayOnce(said,
-            "Antialiasing stays off: the context has neither an accumulation buffer nor "
-            "framebuffer objects");
-  }
-  anti_alias = aa_method != 0 ? 1 : 0;
+  std::transform(offsets.begin(), offsets.end(), jitter_table.begin(), [](const Offset& at) {
+    return Offset{at[0] - PIXEL_CENTRE, at[1] - PIXEL_CENTRE};
+  });
+  anti_alias = 1;
+  // Before graphics open there is no context to ask; Graphics3D chooses.
+  aa_method = 0;
+  if (graphics_window != nullptr) ChooseAveraging();
   return 0;
+}
+
+void TGlobal::ChooseAveraging() {
+  aa_method = AveragingMethod();
+  if (aa_method != 0) return;
+  static bool said = false;
+  SayOnce(said,
+          "Antialiasing stays off: the context has neither an accumulation buffer nor "
+          "framebuffer objects");
+  anti_alias = 0;
 }
 
 int TGlobal::RenderWorldAA() {

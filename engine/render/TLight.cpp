@@ -15,6 +15,11 @@ namespace {
 
 GLenum Slot(int index) { return static_cast<GLenum>(TLight::gl_light[static_cast<size_t>(index)]); }
 
+// GL's values for a light without a cone: it shines every way, evenly.
+constexpr float NO_CONE_CUTOFF = 180.0f;
+constexpr float NO_CONE_EXPONENT = 0.0f;
+constexpr float SPOT_EXPONENT = 10.0f;
+
 }  // namespace
 
 TLight* TLight::CopyEntity(TEntity* parent) {
@@ -40,6 +45,7 @@ int TLight::Update() {
     return 0;
   }
   glEnable(slot);
+  SendShape(slot);
   glPushMatrix();
   glMultMatrixf(mat.Data());
 
@@ -49,15 +55,27 @@ int TLight::Update() {
   glLightfv(slot, GL_POSITION, light_type <= DIRECTIONAL ? directional : positional);
   const GLfloat diffuse[4] = {red, green, blue, 1.0f};
   glLightfv(slot, GL_DIFFUSE, diffuse);
-  if (light_type > DIRECTIONAL) glLightf(slot, GL_LINEAR_ATTENUATION, range);
-  if (light_type > SPOT) glLightf(slot, GL_QUADRATIC_ATTENUATION, range);
   if (light_type == SPOT) {
     const GLfloat direction[3] = {0.0f, 0.0f, -1.0f};
     glLightfv(slot, GL_SPOT_DIRECTION, direction);
-    glLightf(slot, GL_SPOT_CUTOFF, outer_ang);
   }
   glPopMatrix();
   return 0;
+}
+
+// Sent with every update, because the slot counter may hand this light a slot that another
+// light set up last (a light freed, or one ahead of it in the list): settings sent once would
+// stay behind with the slot.
+void TLight::SendShape(unsigned int slot) const {
+  const GLfloat specular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  glLightfv(slot, GL_SPECULAR, specular);
+  // GL attenuates no directional light; one gets GL's own values, as a fresh slot has them.
+  const bool positional = light_type > DIRECTIONAL;
+  glLightf(slot, GL_CONSTANT_ATTENUATION, positional ? 0.0f : 1.0f);
+  glLightf(slot, GL_LINEAR_ATTENUATION, positional ? range : 0.0f);
+  glLightf(slot, GL_QUADRATIC_ATTENUATION, light_type > SPOT ? range : 0.0f);
+  glLightf(slot, GL_SPOT_CUTOFF, light_type == SPOT ? outer_ang : NO_CONE_CUTOFF);
+  glLightf(slot, GL_SPOT_EXPONENT, light_type == SPOT ? SPOT_EXPONENT : NO_CONE_EXPONENT);
 }
 
 int TLight::FreeEntity() {
@@ -76,10 +94,7 @@ TLight* TLight::CreateLight(int type, TEntity* parent) {
   ++no_lights;
   const GLenum slot = Slot(no_lights - 1);
   glEnable(slot);
-  const GLfloat specular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  glLightfv(slot, GL_SPECULAR, specular);
-  if (type > DIRECTIONAL) glLightf(slot, GL_CONSTANT_ATTENUATION, 0.0f);
-  if (type == SPOT) glLightf(slot, GL_SPOT_EXPONENT, 10.0f);
+  light->SendShape(slot);
 
   light_list.push_back(light);
   light->AddParent(parent);

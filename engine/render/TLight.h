@@ -11,7 +11,9 @@
 //
 // Slots. CreateLight reserves the next slot (at most light_limit); Update hands the slots out
 // again in list order through a wrapping counter, so the k-th light of light_list normally
-// lights slot k - 1. Copies reserve no slot and share one through the counter.
+// lights slot k - 1. Copies reserve no slot and share one through the counter. Since a light
+// may land in a slot another light used before, Update sends all of the light's settings
+// (colour, attenuation, cone) to its slot every time, not only its position.
 class TLight : public TEntity {
 public:
   static constexpr int DIRECTIONAL = 1;
@@ -44,4 +46,9 @@ public:
 
 protected:
   ~TLight() override = default;
+
+private:
+  // Sends the settings that do not depend on the light's place (specular colour, attenuation,
+  // cone cut-off and exponent) to the GL light `slot`.
+  void SendShape(unsigned int slot) const;
 };

@@ -72,6 +72,8 @@ int TSprite::SpriteViewMode(int mode) {
   return 0;
 }
 
+bool TSprite::Mirrored() const { return (scale_x < 0.0f) != (scale_y < 0.0f); }
+
 void TSprite::FaceCamera(const TMatrix& camera_mat) {
   if (view_mode != VIEW_FREE) {
     const float x = mat.grid[3][0], y = mat.grid[3][1], z = mat.grid[3][2];

@@ -41,6 +41,10 @@ public:
   int HandleSprite(float x, float y);
   int SpriteViewMode(int mode);
 
+  // Whether ScaleSprite turned the quad over on one axis (a negative factor on exactly one):
+  // its mirror image then winds the other way round as seen, which drawing makes up for.
+  bool Mirrored() const;
+
   // Gives the sprite the camera's orientation and scale at its own position (not in free view
   // mode), then builds mat_sp from it.
   void FaceCamera(const TMatrix& camera_mat);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@
 #include "platform/TextLayer.h"
 
 namespace {
+
+// A window wide enough for every character of any input.
+constexpr int WINDOW_WIDTH = std::numeric_limits<int>::max();
 
 // One cache for the whole run, as the text layer keeps one.
 GlyphCache& Cache() {
@@ -41,7 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  Cache().LayOut(0, 0, text, [](const std::vector<GlyphCache::Quad>& quads, GlyphAtlas& atlas) {
+  Cache().LayOut(0, 0, text, WINDOW_WIDTH, [](const std::vector<GlyphCache::Quad>& quads, GlyphAtlas& atlas) {
     for (const auto& q : quads) {
       if (q.u0 < 0 || q.v0 < 0 || q.u1 > atlas.Side() || q.v1 > atlas.Side()) std::abort();
     }

@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,9 +31,12 @@ struct Layout {
   bool inside_atlas = true;
 };
 
-Layout LayOut(GlyphCache& cache, int x, int y, const std::string& text) {
+// Wide enough for every character of the texts laid out here, unless a test says otherwise.
+constexpr int WIDE = std::numeric_limits<int>::max();
+
+Layout LayOut(GlyphCache& cache, int x, int y, const std::string& text, int window_width = WIDE) {
   Layout layout;
-  cache.LayOut(x, y, text, [&](const std::vector<GlyphCache::Quad>& quads, GlyphAtlas& atlas) {
+  cache.LayOut(x, y, text, window_width, [&](const std::vector<GlyphCache::Quad>& quads, GlyphAtlas& atlas) {
     ++layout.draws;
     for (const auto& q : quads) {
       layout.quads.push_back(q);
@@ -150,6 +154,35 @@ TEST(GlyphCache, AFullAtlasIsDrawnFromThenEmptiedAndLongHostileTextStaysInside) 
   EXPECT_TRUE(layout.inside_atlas);
 }
 
+// Only what falls in the window is laid out: a line of ten million characters gives the quads
+// that fit across a window 256 pixels wide, and one that begins far to the left only those that
+// reach into it, at the places the pen puts them.
+TEST(GlyphCache, OnlyWhatFallsInTheWindowIsLaidOut) {
+  auto face = DefaultFace();
+  ASSERT_TRUE(face);
+  const FontFace::Glyph h = face->Render(U'H');
+  GlyphCache cache(std::move(face), 256);
+  constexpr int WINDOW = 256;
+  const std::string endless(10'000'000, 'H');
+  Layout layout = LayOut(cache, 0, 0, endless, WINDOW);
+  EXPECT_EQ(layout.draws, 1);
+  EXPECT_EQ(static_cast<int>(layout.quads.size()), (WINDOW + h.advance - 1) / h.advance);
+  for (const auto& q : layout.quads) EXPECT_LT(q.x0, WINDOW);
+
+  const int start = -1000 * h.advance - 3;
+  layout = LayOut(cache, start, 0, std::string(1100, 'H'), WINDOW);
+  ASSERT_FALSE(layout.quads.empty());
+  EXPECT_GT(layout.quads.front().x1, 0);
+  EXPECT_LE(layout.quads.front().x0, 0);
+  int reaching_in = 0;
+  for (int k = 0; k < 1100; ++k) {
+    const int pen = start + k * h.advance;
+    reaching_in += pen < WINDOW && pen + h.left + h.width > 0 ? 1 : 0;
+  }
+  EXPECT_EQ(static_cast<int>(layout.quads.size()), reaching_in);
+  for (const auto& q : layout.quads) EXPECT_EQ((q.x0 - h.left - start) % h.advance, 0);
+}
+
 namespace {
 
 class TextLayerGL : public GLTest {
@@ -160,12 +193,12 @@ protected:
   }
 
   // Clears the window, draws `text` in the layer's state and counts the lit pixels.
-  static int LitPixelsAfter(const std::string& text) {
+  static int LitPixelsAfter(const std::string& text, int y = 4) {
     TextLayer::BeginWindow(WINDOW_SIZE, WINDOW_SIZE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glColor3f(1, 1, 1);
-    TextLayer::DrawText(4, 4, text);
+    TextLayer::DrawText(4, y, text);
     std::vector<unsigned char> rgba(WINDOW_SIZE * WINDOW_SIZE * 4);
     glFinish();
     glReadPixels(0, 0, WINDOW_SIZE, WINDOW_SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
@@ -206,4 +239,18 @@ TEST_F(TextLayerGL, BadTextDrawsWhatItCan) {
   EXPECT_GT(LitPixelsAfter("\xFF\xFE broken \xC0"), 0);
   EXPECT_GT(LitPixelsAfter(std::string(100000, 'W')), 0);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Ten million characters show what the window has room for, as the line's first hundred do;
+// lines above or below the window show nothing.
+TEST_F(TextLayerGL, TextStopsAtTheWindowsEdges) {
+  const std::string endless(10'000'000, 'W');
+  const int lit = LitPixelsAfter(endless);
+  EXPECT_GT(lit, 0);
+  EXPECT_EQ(lit, LitPixelsAfter(endless.substr(0, 100)));
+  for (const int y : {WINDOW_SIZE, 1 << 30, -TextLayer::LineHeight(), -(1 << 30)}) {
+    EXPECT_EQ(LitPixelsAfter(endless, y), 0) << y;
+  }
+  EXPECT_GT(LitPixelsAfter(endless, WINDOW_SIZE - 4), 0);
+  EXPECT_GT(LitPixelsAfter(endless, -TextLayer::LineHeight() / 2), 0);
 }

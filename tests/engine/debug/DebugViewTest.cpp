@@ -261,6 +261,14 @@ TEST_F(DebugView, MarkersAndTheCameraPageFollowTheCamera) {
   EXPECT_EQ(Line(SIZE / 2, SIZE / 2), "O");
   EXPECT_EQ(Line(0, 40), "3. Camera Info");
   EXPECT_NE(Line(0, 80), "EntityInView: 0");
+
+  // Through a viewport in the window's bottom right quarter: in the middle of that quarter.
+  CameraViewport(camera, SIZE / 2, SIZE / 2, SIZE / 2, SIZE / 2);
+  RenderWorld();
+  lines.clear();
+  DebugEntity(cube, camera);
+  EXPECT_EQ(Line(SIZE * 3 / 4, SIZE * 3 / 4), "O");
+  EXPECT_EQ(Line(SIZE / 4, SIZE / 4), "");
 }
 
 TEST(Utility, UpdateValueMovesByTheFraction) {

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/api/tarvik.h"
 #include "engine/geometry/TMesh.h"
+#include "tests/support/TempDir.h"
+#include "tools/b3dgen/B3dWriter.h"
 
 namespace {
 
@@ -149,6 +154,124 @@ TEST_F(MeshOperationsTest, CopyMeshMergesEqualBrushesAndIsIndependentOfItsSource
   parent->FreeEntity();
 }
 
+TEST_F(MeshOperationsTest, AMeshAddedToItselfDoubles) {
+  TMesh* cube = Track(CreateCube(nullptr));
+  const std::vector<uint16_t> triangles = GetSurface(cube, 1)->tris;
+  EXPECT_EQ(AddMesh(cube, cube), 0);
+  ASSERT_EQ(CountSurfaces(cube), 1);
+  const TSurface* doubled = GetSurface(cube, 1);
+  EXPECT_EQ(doubled->CountVertices(), 48);
+  ASSERT_EQ(doubled->CountTriangles(), 24);
+  for (int tri = 0; tri < 12; ++tri) {
+    for (int corner = 0; corner < 3; ++corner) {
+      const int first = doubled->TriangleVertex(tri, corner);
+      const int second = doubled->TriangleVertex(tri + 12, corner);
+      EXPECT_EQ(second, first + 24);
+      const TVector at = Position(doubled, first);
+      ExpectVector(Position(doubled, second), at.x, at.y, at.z);
+    }
+  }
+  EXPECT_TRUE(std::equal(triangles.begin(), triangles.begin() + 36, doubled->tris.begin()));
+
+  // Two surfaces with equal brushes: the second joins the first, which has grown by then; each
+  // is still added once, as it was before the call.
+  TMesh* two = Track(CreateCube(nullptr));
+  TSurface* second = CreateSurface(two, nullptr);
+  AddVertex(second, 5, 5, 5, 0, 0, 0);
+  AddTriangle(second, 0, 0, 0);
+  AddMesh(two, two);
+  EXPECT_EQ(two->CountVertices(), 50);
+  EXPECT_EQ(two->CountTriangles(), 26);
+  EXPECT_EQ(GetSurface(two, 1)->CountVertices(), 49);
+  EXPECT_EQ(GetSurface(two, 2)->CountVertices(), 1);
+}
+
+// Every triangle names a vertex of its own surface, and the triangles of `copy`, surface after
+// surface, have the corners of those of `source` (positions within rounding).
+void ExpectSameTriangles(TMesh* copy, TMesh* source) {
+  std::vector<std::array<TVector, 3>> wanted, seen;
+  for (TMesh* mesh : {source, copy}) {
+    auto& corners = mesh == source ? wanted : seen;
+    for (int index = 1; index <= CountSurfaces(mesh); ++index) {
+      const TSurface* surface = GetSurface(mesh, index);
+      ASSERT_LE(surface->CountVertices(), TSurface::MAX_VERTICES);
+      for (int tri = 0; tri < surface->CountTriangles(); ++tri) {
+        std::array<TVector, 3> triangle;
+        for (int corner = 0; corner < 3; ++corner) {
+          const int vid = surface->TriangleVertex(tri, corner);
+          ASSERT_LT(vid, surface->CountVertices());
+          triangle[static_cast<size_t>(corner)] = Position(surface, vid);
+        }
+        corners.push_back(triangle);
+      }
+    }
+  }
+  ASSERT_EQ(seen.size(), wanted.size());
+  int apart = 0;
+  for (size_t tri = 0; tri < seen.size(); ++tri) {
+    for (size_t corner = 0; corner < 3; ++corner) {
+      apart += seen[tri][corner].Subtract(wanted[tri][corner]).Length() > 1e-5f ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(apart, 0);
+}
+
+TEST_F(MeshOperationsTest, MergedSurfacesKeepTo16BitIndices) {
+  // 79,600 vertices in two surfaces of equal brushes: merged they would not fit one.
+  TMesh* sphere = Track(CreateSphere(100, nullptr));
+  TMesh* copy = Track(CopyMesh(sphere, nullptr));
+  EXPECT_EQ(CountSurfaces(copy), 2);
+  EXPECT_EQ(copy->CountVertices(), 79600);
+  ExpectSameTriangles(copy, sphere);
+
+  // The first surface has no room for itself; the second joins itself.
+  AddMesh(copy, copy);
+  EXPECT_EQ(CountSurfaces(copy), 3);
+  EXPECT_EQ(copy->CountVertices(), 2 * 79600);
+  EXPECT_EQ(copy->CountTriangles(), 2 * 39600);
+  for (int index = 1; index <= 3; ++index) {
+    const TSurface* surface = GetSurface(copy, index);
+    EXPECT_LE(surface->CountVertices(), TSurface::MAX_VERTICES);
+    const auto corners = surface->tris.begin() + 3 * surface->CountTriangles();
+    EXPECT_LT(*std::max_element(surface->tris.begin(), corners), surface->CountVertices());
+  }
+}
+
+// A model of two meshes of 40,000 vertices each, with equal (default) brushes: baked into one
+// mesh, they need two surfaces.
+TEST_F(MeshOperationsTest, LoadMeshBakesLargeModelsIntoSurfacesThatFit) {
+  constexpr int VERTICES = 40000;
+  B3dWriter::Mesh strip;
+  for (int vid = 0; vid < VERTICES; ++vid) {
+    B3dWriter::Vertex vertex;
+    vertex.position = {static_cast<float>(vid) * 0.001f, static_cast<float>(vid % 2), 0.0f};
+    strip.vertices.push_back(vertex);
+  }
+  strip.triangles.emplace_back();
+  for (int first = 0; first + 2 < VERTICES; ++first) {
+    strip.triangles.back().corners.push_back({first, first + 1, first + 2});
+  }
+  B3dWriter model;
+  model.nodes.emplace_back();
+  model.nodes.back().mesh = strip;
+  model.nodes.back().children.emplace_back();
+  model.nodes.back().children.back().position = {0.0f, 0.0f, 10.0f};
+  model.nodes.back().children.back().mesh = strip;
+  const TempDir dir;
+  const std::string file = dir.Write("strips.b3d", model.Write());
+
+  TMesh* loaded = Track(LoadMesh(file, nullptr));
+  ASSERT_EQ(CountSurfaces(loaded), 2);
+  for (int index = 1; index <= 2; ++index) {
+    const TSurface* surface = GetSurface(loaded, index);
+    ASSERT_EQ(surface->CountVertices(), VERTICES);
+    ASSERT_EQ(surface->CountTriangles(), VERTICES - 2);
+    const int last = VERTICES - 3;
+    EXPECT_EQ(surface->TriangleVertex(last, 2), VERTICES - 1);
+    EXPECT_FLOAT_EQ(surface->VertexZ(surface->TriangleVertex(last, 2)), index == 1 ? 0.0f : 10.0f);
+  }
+}
+
 TEST_F(MeshOperationsTest, FlipMeshReversesWindingAndNormalsAndTwiceRestoresThem) {
   TMesh* cube = Track(CreateCube(nullptr));
   TSurface* surface = GetSurface(cube, 1);
@@ -215,6 +338,32 @@ TEST_F(MeshOperationsTest, ScaleRotateAndPositionMoveTheVertices) {
   ExpectVector(Normal(GetSurface(pitched, 1), 4), 0, -1, 0);
 }
 
+// The normals of a sphere squashed to a quarter of its height stand square to the squashed
+// surface, an ellipsoid whose normal at (x, y, z) points along (x, 16 y, z).
+TEST_F(MeshOperationsTest, ScaleMeshTurnsNormalsWithTheSurface) {
+  TMesh* sphere = Track(CreateSphere(16, nullptr));
+  ScaleMesh(sphere, 1, 0.25f, 1);
+  const TSurface* surface = GetSurface(sphere, 1);
+  float worst = 1.0f;
+  for (int vid = 0; vid < surface->CountVertices(); ++vid) {
+    const TVector p = Position(surface, vid);
+    TVector ellipsoid(p.x, 16.0f * p.y, p.z);
+    ellipsoid.Normalize();
+    ASSERT_NEAR(Normal(surface, vid).Length(), 1.0f, 1e-5f) << "vertex " << vid;
+    worst = std::min(worst, Normal(surface, vid).Dot(ellipsoid));
+  }
+  EXPECT_GT(worst, std::cos(2.0f * 3.14159265f / 180.0f));  // within 2 degrees
+
+  // Mirrored, a normal mirrors with its face; flattened, the top stays the top.
+  TMesh* cube = Track(CreateCube(nullptr));
+  ScaleMesh(cube, -1, 1, 1);
+  ExpectVector(Position(GetSurface(cube, 1), 18), -1, 1, 1);
+  ExpectVector(Normal(GetSurface(cube, 1), 18), -1, 0, 0);
+  ScaleMesh(cube, 1, 0, 1);
+  ExpectVector(Normal(GetSurface(cube, 1), 9), 0, 1, 0);
+  ExpectVector(Normal(GetSurface(cube, 1), 8), 0, -1, 0);
+}
+
 TEST_F(MeshOperationsTest, FitMeshStretchesIntoTheBoxOrKeepsProportions) {
   TMesh* cube = Track(CreateCube(nullptr));
   TSurface* surface = GetSurface(cube, 1);
@@ -264,7 +413,7 @@ TEST_F(MeshOperationsTest, EditsMarkWhatTheyChange) {
     int buffers, bounds, tree;
   };
   const Case cases[] = {
-      {"ScaleMesh", [](TMesh* m) { ScaleMesh(m, 2, 1, 1); }, 1, 1, 1},
+      {"ScaleMesh", [](TMesh* m) { ScaleMesh(m, 2, 1, 1); }, 1 | 4, 1, 1},
       {"PositionMesh", [](TMesh* m) { PositionMesh(m, 1, 0, 0); }, 1, 1, 1},
       {"RotateMesh", [](TMesh* m) { RotateMesh(m, 0, 30, 0); }, 1 | 4, 1, 1},
       {"FitMesh", [](TMesh* m) { FitMesh(m, 0, 0, 0, 1, 1, 1, 0); }, 1 | 4, 1, 1},

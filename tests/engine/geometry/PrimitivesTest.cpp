@@ -66,9 +66,11 @@ void ExpectVector(const TVector& actual, float x, float y, float z) {
   EXPECT_NEAR(actual.z, z, CLOSE);
 }
 
-// The number of vertex pairs of `surfaces` that lie within 1e-6 of each other on every axis
-// but have different normals; the first such pair goes to `first`.
+// The number of vertex pairs of `surfaces` that lie within 1e-4 of each other on every axis
+// but have different normals; the first such pair goes to `first`. Distinct points of the
+// largest shapes lie farther apart than that.
 int CreasedPairs(const std::vector<const TSurface*>& surfaces, std::string& first) {
+  constexpr float SAME = 1e-4f;
   struct Corner {
     TVector position, normal;
     int surface, vid;
@@ -84,11 +86,11 @@ int CreasedPairs(const std::vector<const TSurface*>& surfaces, std::string& firs
   int creased = 0;
   for (size_t i = 0; i < corners.size(); ++i) {
     const Corner& a = corners[i];
-    for (size_t j = i + 1; j < corners.size() && corners[j].position.x - a.position.x <= 1e-6f;
+    for (size_t j = i + 1; j < corners.size() && corners[j].position.x - a.position.x <= SAME;
          ++j) {
       const Corner& b = corners[j];
-      const bool close = std::fabs(a.position.y - b.position.y) <= 1e-6f &&
-                         std::fabs(a.position.z - b.position.z) <= 1e-6f;
+      const bool close = std::fabs(a.position.y - b.position.y) <= SAME &&
+                         std::fabs(a.position.z - b.position.z) <= SAME;
       const bool same = a.normal.x == b.normal.x && a.normal.y == b.normal.y &&
                         a.normal.z == b.normal.z;
       if (!close || same) continue;
@@ -290,13 +292,15 @@ TEST_F(PrimitivesTest, SolidConeHasASideAndABase) {
   }
 }
 
-// Duplicated seam vertices land a rounding error apart, anywhere relative to any grid. Every
-// segment count of cylinders and cones; of spheres every count up to 60 (most of them used to
-// crease) and the two-surface spheres beyond 90, whose surfaces meet without a crease too.
+// Duplicated seam vertices land a rounding error apart, anywhere relative to any grid, and the
+// point closing a ring lies exactly on its first point (adding the step round a full turn drifts
+// by up to 1e-5). Every segment count of cylinders and cones; of spheres every count up to 60
+// (most of them used to crease), 77 (whose seam drifted farthest) and the two-surface spheres
+// beyond 90, whose surfaces meet along the seam.
 TEST_F(PrimitivesTest, SeamsAreSmoothForEverySegmentCount) {
   for (int segments = 3; segments <= 100; ++segments) {
     std::string first;
-    if (segments <= 60 || segments == 91 || segments == 100) {
+    if (segments <= 60 || segments == 77 || segments == 91 || segments == 95 || segments == 100) {
       TMesh* sphere = CreateSphere(segments, nullptr);
       std::vector<const TSurface*> all;
       for (int index = 1; index <= CountSurfaces(sphere); ++index) {

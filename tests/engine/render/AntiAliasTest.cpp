@@ -16,7 +16,42 @@ using Offsets = std::vector<std::array<float, 2>>;
 // The red channel of the whole window, bottom row first.
 using Picture = std::vector<std::uint8_t>;
 
+// What a program does that asks for antialiasing first thing, before Graphics3D: 0 when its
+// first frame shows smoothed edges, else what went wrong.
+int AntiAliasBeforeGraphics3D() {
+  constexpr int NOT_ON = 1, NO_WAY_CHOSEN = 2, NOT_SMOOTHED = 3;
+  constexpr int SIZE = 64;
+  AntiAlias(4);
+  TGlobal::window_shown = false;
+  Graphics3D(SIZE, SIZE, 32, 2, 60, -1);
+  if (TGlobal::anti_alias != 1) return NOT_ON;
+  if (TGlobal::aa_method == 0) return NO_WAY_CHOSEN;
+  CreateCamera(nullptr);
+  TMesh* triangle = CreateMesh(nullptr);
+  TSurface* surface = CreateSurface(triangle, nullptr);
+  AddVertex(surface, -10, -9, 0, 0, 0, 0);
+  AddVertex(surface, 10, 11, 0, 0, 0, 0);
+  AddVertex(surface, 10, -9, 0, 0, 0, 0);
+  AddTriangle(surface, 0, 1, 2);
+  EntityFX(triangle, TBrush::FX_FULL_BRIGHT | TBrush::FX_NO_CULLING);
+  PositionEntity(triangle, 0, 0, 10, 0);
+  RenderWorld();
+  std::vector<std::uint8_t> rgba(static_cast<size_t>(SIZE * SIZE * 4));
+  glReadPixels(0, 0, SIZE, SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  for (size_t i = 0; i < rgba.size(); i += 4) {
+    if (rgba[i] > 16 && rgba[i] < 239) return 0;
+  }
+  return NOT_SMOOTHED;
+}
+
 }  // namespace
+
+// In a process of its own, where nothing of GL is set up yet when AntiAlias comes, as in a
+// program that has just started.
+TEST(AntiAliasFirstTest, AskedForBeforeGraphics3DItIsOnOnceTheyOpen) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(AntiAliasBeforeGraphics3D()), ::testing::ExitedWithCode(0), "");
+}
 
 // Two cameras side by side, each showing the edge of a white triangle over black that runs
 // diagonally across its half of the window.
@@ -30,7 +65,7 @@ protected:
       CameraRange(camera, 1, 100);
       cameras[static_cast<size_t>(side)] = camera;
     }
-    TMesh* triangle = CreateMesh(nullptr);
+    triangle = CreateMesh(nullptr);
     TSurface* surface = CreateSurface(triangle, nullptr);
     AddVertex(surface, -100, -90, 0, 0, 0, 0);
     AddVertex(surface, 100, 110, 0, 0, 0, 0);
@@ -122,28 +157,31 @@ protected:
   }
 
   std::array<TCamera*, 2> cameras{};
+  TMesh* triangle = nullptr;
 };
 
 TEST_F(AntiAliasTest, SampleCountsChooseTheirOffsetTables) {
+  // The rows are the tables' sample positions in the pixel, less its centre (0.5, 0.5).
   EXPECT_EQ(AntiAlias(16), 0);
   EXPECT_EQ(TGlobal::aa_passes, 16);
-  EXPECT_EQ(Rows(2), (Offsets{{0.375f, 0.4375f}, {0.625f, 0.0625f}}));
+  EXPECT_EQ(Rows(2), (Offsets{{-0.125f, -0.0625f}, {0.125f, -0.4375f}}));
   AntiAlias(4);
   EXPECT_EQ(TGlobal::anti_alias, 1);
   EXPECT_EQ(TGlobal::aa_passes, 4);
-  EXPECT_EQ(Rows(5), (Offsets{{0.375f, 0.25f},
-                              {0.125f, 0.75f},
-                              {0.875f, 0.25f},
-                              {0.625f, 0.75f},
-                              {0.375f, 0.6875f}}));  // later rows keep the 16-pass values
+  EXPECT_EQ(Rows(5), (Offsets{{-0.125f, -0.25f},
+                              {-0.375f, 0.25f},
+                              {0.375f, -0.25f},
+                              {0.125f, 0.25f},
+                              {-0.125f, 0.1875f}}));  // later rows keep the 16-pass values
   AntiAlias(1);
   EXPECT_EQ(TGlobal::aa_passes, 2);
-  EXPECT_EQ(Rows(2), (Offsets{{0.25f, 0.75f}, {0.75f, 0.25f}}));
+  EXPECT_EQ(Rows(2), (Offsets{{-0.25f, 0.25f}, {0.25f, -0.25f}}));
   for (const int samples : {3, 5, 6, 8, 9, 12}) {
     AntiAlias(samples);
     EXPECT_EQ(TGlobal::aa_passes, samples);
   }
-  EXPECT_EQ(Rows(1), (Offsets{{0.4166667f, 0.625f}}));
+  EXPECT_NEAR(Rows(1)[0][0], -0.0833333f, 1e-6f);
+  EXPECT_EQ(Rows(1)[0][1], 0.125f);
 
   // Off keeps the pass count; an unsupported count clears it.
   AntiAlias(0);
@@ -167,10 +205,10 @@ TEST_F(AntiAliasTest, EachPassShiftsTheProjectionByItsOffset) {
   RenderWorld();
   EXPECT_EQ(DrawCalls() - before, 8);  // four passes of two cameras
   EXPECT_EQ(TGlobal::jitter, 0);
-  // The last pass used (0.625, 0.75) of a pixel: the frustum moved by that much of the near
+  // The last pass used (0.125, 0.25) of a pixel: the frustum moved by that much of the near
   // plane's extent per pixel, which shows in the projection as -2 * offset / viewport size.
-  EXPECT_NEAR(shift(0)[0], -2.0 * 0.625 / (SIZE / 2), 1e-6);
-  EXPECT_NEAR(shift(0)[1], -2.0 * 0.75 / SIZE, 1e-6);
+  EXPECT_NEAR(shift(0)[0], -2.0 * 0.125 / (SIZE / 2), 1e-6);
+  EXPECT_NEAR(shift(0)[1], -2.0 * 0.25 / SIZE, 1e-6);
 
   AntiAlias(7);
   before = DrawCalls();
@@ -221,6 +259,34 @@ TEST_F(AntiAliasTest, TheFramebufferIsMadeAgainForANewWindow) {
   OpenGraphics();
   EXPECT_EQ(Render(), before);
   EXPECT_EQ(TakeGLError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Each pass shifts the picture by less than half a pixel around where it lies, so a square whose
+// edges lie on pixel borders covers the same pixel centres in every pass: antialiasing changes
+// no pixel of it, whatever the pass count.
+TEST_F(AntiAliasTest, EdgesOnPixelBordersStayWhereTheyAre) {
+  HideEntity(triangle);
+  // 10 units ahead each camera sees 20 units across its 128 pixels: the square spans pixels
+  // 32 to 96 of each half and 96 to 160 upwards.
+  TMesh* square = CreateMesh(nullptr);
+  TSurface* surface = CreateSurface(square, nullptr);
+  AddVertex(surface, -5, -5, 0, 0, 0, 0);
+  AddVertex(surface, -5, 5, 0, 0, 0, 0);
+  AddVertex(surface, 5, 5, 0, 0, 0, 0);
+  AddVertex(surface, 5, -5, 0, 0, 0, 0);
+  AddTriangle(surface, 0, 1, 2);
+  AddTriangle(surface, 0, 2, 3);
+  EntityFX(square, TBrush::FX_FULL_BRIGHT | TBrush::FX_NO_CULLING);
+  PositionEntity(square, 0, 0, 10, 0);
+  const Picture plain = Render();
+  ASSERT_EQ(At(plain, 32, 96), 255);
+  ASSERT_EQ(At(plain, 95, 159), 255);
+  ASSERT_EQ(At(plain, 31, 96), 0);
+  ASSERT_EQ(At(plain, 32, 160), 0);
+  for (const int samples : {2, 3, 4, 5, 6, 8, 9, 12, 16}) {
+    AntiAlias(samples);
+    EXPECT_EQ(PixelsApart(Render(), plain), 0) << samples << " passes";
+  }
 }
 
 // Whichever way AntiAlias chose for this context averages the very passes it rendered.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/api/tarvik.h"
@@ -178,12 +179,19 @@ TEST_F(BatchSpriteTest, TheLastMemberGoneEmptiesTheSurfaceAtTheNextDraw) {
 }
 
 TEST_F(BatchSpriteTest, BatchesAreNumberedAndTexturedByNumber) {
+  const size_t entities = TEntity::entity_list.size();
   TBatchSpriteMesh* third = CreateBatchMesh(3);
   EXPECT_EQ(TBatchSprite::batch_count, 3);
   EXPECT_EQ(third->id, 3);
-  TBatchSpriteMesh* first = TBatchSprite::batch_meshes[1];
+  // Only the batch asked for is made (a batch mesh and its proxy sprite).
+  EXPECT_EQ(TEntity::entity_list.size(), entities + 2);
+  EXPECT_EQ(TBatchSprite::batch_meshes[1], nullptr);
+  TBatchSpriteMesh* first = CreateBatchMesh(1);
   ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->id, 1);
   EXPECT_EQ(CreateBatchMesh(1), first);
+  EXPECT_EQ(TBatchSprite::batch_meshes[2], nullptr);
+  EXPECT_EQ(TEntity::entity_list.size(), entities + 4);
   EXPECT_EQ(BatchSpriteEntity(nullptr), third);
   // A member without a batch parent joins the highest batch; with one, that batch.
   EXPECT_EQ(BatchSpriteEntity(Member(nullptr)), third);
@@ -205,6 +213,38 @@ TEST_F(BatchSpriteTest, BatchesAreNumberedAndTexturedByNumber) {
   BatchSpriteParent(1, holder, 1);
   EXPECT_EQ(first->GetParent(), holder);
   EXPECT_FLOAT_EQ(EntityY(first, 0), -7.0f);  // kept where it was in the world
+}
+
+TEST_F(BatchSpriteTest, LargeBatchNumbersMakeOneBatchAndNumbersPastTheLastNone) {
+  const size_t entities = TEntity::entity_list.size();
+  TBatchSpriteMesh* batch = CreateBatchMesh(20000);
+  ASSERT_NE(batch, nullptr);
+  EXPECT_EQ(batch->id, 20000);
+  EXPECT_EQ(TEntity::entity_list.size(), entities + 2);
+  EXPECT_EQ(BatchSpriteEntity(Member(nullptr)), batch);
+  EXPECT_EQ(CreateBatchMesh(TBatchSprite::MAX_BATCH_ID)->id, TBatchSprite::MAX_BATCH_ID);
+  const size_t made = TEntity::entity_list.size();
+  for (const int id : {TBatchSprite::MAX_BATCH_ID + 1, 2147483647}) {
+    EXPECT_EQ(CreateBatchMesh(id), nullptr) << id;
+  }
+  EXPECT_EQ(TEntity::entity_list.size(), made);
+  EXPECT_EQ(TBatchSprite::batch_count, TBatchSprite::MAX_BATCH_ID);
+}
+
+// A member scaled by -1 on one axis is drawn, not culled as a back face, whichever way it turns.
+TEST_F(BatchSpriteTest, MirroredMembersAreDrawn) {
+  TBatchSprite* member = Member(nullptr);
+  PositionEntity(member, 0, 0, 10, 0);
+  const Rgba white{255, 255, 255, 255};
+  for (const auto& [x, y] : {std::pair{-1.0f, 1.0f}, {1.0f, -1.0f}, {-1.0f, -1.0f}, {1.0f, 1.0f}}) {
+    for (const int mode : {1, TSprite::VIEW_FREE}) {
+      ScaleSprite(member, x, y);
+      SpriteViewMode(member, mode);
+      RenderWorld();
+      EXPECT_TRUE(NearColour(At(0, 0), white))
+          << "scaled " << x << ", " << y << " in view mode " << mode;
+    }
+  }
 }
 
 TEST_F(BatchSpriteTest, MembersUnderOtherParentsFollowThem) {

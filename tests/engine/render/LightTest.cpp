@@ -1,5 +1,6 @@
 #include <GL/glew.h>
 
+#include <utility>
 #include <vector>
 
 #include "engine/api/tarvik.h"
@@ -17,8 +18,8 @@ float LightValue(int index, GLenum name) {
 
 }  // namespace
 
-// Lights are seen through a camera at the origin looking along +z. The slot counter starts
-// afresh in every test.
+// Lights are seen through a camera at the origin looking along +z, over black without ambient
+// light. The slot counter starts afresh in every test.
 class LightTest : public RenderTest {
 protected:
   void SetUp() override {
@@ -26,6 +27,33 @@ protected:
     ASSERT_EQ(TLight::no_lights, 0);
     TLight::light_no = 0;
     camera = CreateCamera(nullptr);
+    CameraRange(camera, 1, 100);
+    AmbientLight(0, 0, 0);
+  }
+  void TearDown() override {
+    RenderTest::TearDown();
+    AmbientLight(127.5f, 127.5f, 127.5f);
+  }
+
+  // A white square of side 0.4 at (x, 0, z), facing the camera: small, so that lighting at its
+  // corners (GL lights per vertex) is lighting at its centre.
+  static void SmallQuad(float x, float z) {
+    TMesh* mesh = CreateMesh(nullptr);
+    TSurface* surface = CreateSurface(mesh, nullptr);
+    for (const auto& [cx, cy] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
+      const int vid = AddVertex(surface, 0.2f * float(cx), 0.2f * float(cy), 0, 0, 0, 0);
+      VertexNormal(surface, vid, 0, 0, -1);
+    }
+    AddTriangle(surface, 0, 1, 2);
+    AddTriangle(surface, 0, 2, 3);
+    PositionEntity(mesh, x, 0, z, 0);
+    EntityFX(mesh, TBrush::FX_NO_CULLING);
+  }
+
+  // The red of the window pixel where the camera sees (x, 0, z) (zoom 1: 45 degrees to the
+  // window's side).
+  static int RedSeenAt(float x, float z) {
+    return ReadPixel(SIZE / 2 + static_cast<int>(x / z * (SIZE / 2)), SIZE / 2).red;
   }
 
   TCamera* camera = nullptr;
@@ -114,6 +142,50 @@ TEST_F(LightTest, HiddenLightTurnsItsSlotOffUntilShown) {
   ShowEntity(light);
   RenderWorld();
   EXPECT_TRUE(SlotOn(0));
+}
+
+// A point light that takes over the slot of a freed spot light shines every way, not only in the
+// spot's cone: a quad 36.9 degrees off the axis is lit as by a fresh point light.
+TEST_F(LightTest, ALightInASlotAnotherLightUsedKeepsNoneOfItsCone) {
+  SmallQuad(6, 8);
+  TLight* spot = CreateLight(3, nullptr);
+  LightConeAngles(spot, 10, 60);  // a cut-off of 30 degrees
+  RenderWorld();
+  EXPECT_EQ(RedSeenAt(6, 8), 0);
+  FreeEntity(spot);
+
+  TLight* point = CreateLight(2, nullptr);
+  RenderWorld();
+  const int reused = RedSeenAt(6, 8);
+  EXPECT_FLOAT_EQ(LightValue(0, GL_SPOT_CUTOFF), 180.0f);
+  EXPECT_FLOAT_EQ(LightValue(0, GL_SPOT_EXPONENT), 0.0f);
+  FreeEntity(point);
+  glLightf(GL_LIGHT0, GL_SPOT_CUTOFF, 180.0f);  // as on a slot that was never used
+  glLightf(GL_LIGHT0, GL_SPOT_EXPONENT, 0.0f);
+  CreateLight(2, nullptr);
+  RenderWorld();
+  EXPECT_GT(reused, 150);
+  EXPECT_EQ(reused, RedSeenAt(6, 8));
+}
+
+// A point light of range 4 lights a quad 8 away at half strength, in whichever slot: freeing a
+// hidden light ahead of it moves it from slot 1 to slot 0, which a directional light had.
+TEST_F(LightTest, FreeingALightLeavesTheOthersAsBright) {
+  SmallQuad(0, 8);
+  // Slot 0 as GL starts it, and as a directional light leaves it.
+  glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1.0f);
+  TLight* hidden = CreateLight(1, nullptr);
+  HideEntity(hidden);
+  TLight* point = CreateLight(2, nullptr);
+  LightRange(point, 4);
+  RenderWorld();
+  const int in_slot_1 = RedSeenAt(0, 8);
+  EXPECT_NEAR(in_slot_1, 127, 3);
+  FreeEntity(hidden);
+  RenderWorld();
+  EXPECT_TRUE(SlotOn(0));
+  EXPECT_FLOAT_EQ(LightValue(0, GL_CONSTANT_ATTENUATION), 0.0f);
+  EXPECT_EQ(RedSeenAt(0, 8), in_slot_1);
 }
 
 TEST_F(LightTest, CopiesTakeNoSlot) {

@@ -120,6 +120,30 @@ TEST_F(SpriteTest, RotateSpriteRollsTheQuadInTheScreenPlane) {
   }
 }
 
+// A negative scale mirrors the quad on its axis; the mirror image is drawn, not culled.
+TEST_F(SpriteTest, NegativeScalesMirrorTheQuad) {
+  TSprite* sprite = QuartersSprite(0, 0, 4);
+  struct Case {
+    float x, y;
+    Rgba top_left, top_right, bottom_left, bottom_right;
+  };
+  for (const Case& c : {Case{-1, 1, GREEN, RED, WHITE, BLUE}, Case{1, -1, BLUE, WHITE, RED, GREEN},
+                        Case{-1, -1, WHITE, BLUE, GREEN, RED}}) {
+    for (const int mode : {1, TSprite::VIEW_FREE}) {
+      ScaleSprite(sprite, c.x, c.y);
+      SpriteViewMode(sprite, mode);
+      RenderWorld();
+      SCOPED_TRACE("scaled " + std::to_string(c.x) + ", " + std::to_string(c.y) + " in view mode " +
+                   std::to_string(mode));
+      ExpectQuarters(c.top_left, c.top_right, c.bottom_left, c.bottom_right);
+    }
+  }
+  // Nothing else is drawn the other way round afterwards.
+  GLint front_face = 0;
+  glGetIntegerv(GL_FRONT_FACE, &front_face);
+  EXPECT_EQ(front_face, GL_CCW);
+}
+
 TEST_F(SpriteTest, HandleMovesThePivotExceptInFreeViewMode) {
   TSprite* sprite = QuartersSprite(0, 0, 4);
   EXPECT_EQ(HandleSprite(sprite, 1, 1), 0);
