@@ -53,6 +53,10 @@ public:
   int32_t BSP_X1 = 0, BSP_X2 = 0, BSP_Y1 = 0, BSP_Y2 = 0;
   int32_t BSP_MapSizeX = 0, BSP_MapSizeY = 0;
   int32_t BSP_OffX = 0, BSP_OffZ = 0;
+  // Figures of the loading report that the fields above do not keep, for programs that read the
+  // report (LevelFunctions.h): the words counted by the exclusion test and the times in ms.
+  int32_t BSP_ExclusionCount = 0;
+  int32_t BSP_ParseTime = 0, BSP_AssemblyTime = 0, BSP_BuildTime = 0;
 
   virtual ~TBSP() = default;
 

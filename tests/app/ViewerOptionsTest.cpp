@@ -11,7 +11,7 @@ TEST(ViewerOptions, DefaultsShowTheFixedMap) {
   EXPECT_EQ(options.zoom, 1.0f);
   EXPECT_EQ(options.frames, 0);
   EXPECT_FALSE(options.bench || options.info || options.help || options.overlay);
-  EXPECT_EQ(options.screenshot, "");
+  EXPECT_FALSE(options.screenshot);
 }
 
 TEST(ViewerOptions, ReadsEveryOption) {
@@ -59,6 +59,7 @@ TEST(ViewerOptions, RejectsWhatItCannotUse) {
       {{"--mouse", "5,y"}, "--mouse takes a window pixel as X,Y, not 5,y"},
       {{"a.bsp", "b.bsp"}, "more than one map given: b.bsp"},
       {{"--fullscreen"}, "unknown option --fullscreen"},
+      {{"--screenshot", "a.png"}, "--screenshot needs --frames N: the picture is of the last frame"},
   };
   for (const auto& c : cases) {
     ViewerOptions options;

@@ -13,11 +13,12 @@ std::string ReadText(const std::filesystem::path& path) {
   return text.str();
 }
 
-ProgramResult RunProgram(const std::string& program, const TempDir& dir, const std::string& arguments) {
+ProgramResult RunProgram(const std::string& program, const TempDir& dir, const std::string& arguments,
+                         const std::string& environment) {
   const auto out = dir.Path() / "stdout.txt";
   const auto err = dir.Path() / "stderr.txt";
-  const std::string command = "cd '" + dir.Path().string() + "' && '" + program + "' " + arguments + " >'" +
-                              out.string() + "' 2>'" + err.string() + "' </dev/null";
+  const std::string command = "cd '" + dir.Path().string() + "' && " + environment + " '" + program + "' " +
+                              arguments + " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
   const int raw = std::system(command.c_str());
   ProgramResult result;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -16,5 +16,6 @@ struct ProgramResult {
 std::string ReadText(const std::filesystem::path& path);
 
 // Runs the executable `program` with `arguments` (shell words) in `dir`, with no input, and
-// captures both output streams.
-ProgramResult RunProgram(const std::string& program, const TempDir& dir, const std::string& arguments);
+// captures both output streams; `environment` is an env command line put before it, or nothing.
+ProgramResult RunProgram(const std::string& program, const TempDir& dir, const std::string& arguments,
+                         const std::string& environment = "");
