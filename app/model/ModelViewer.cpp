@@ -3,25 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/api/tarvik.h"
 #include "engine/render/FrameCapture.h"
 #include "engine/render/TGlobal.h"
+#include "platform/GraphicsWindow.h"
 
 namespace {
 
-constexpr int KEY_ESCAPE = 27;
-constexpr int KEY_SPACE = 32;
-constexpr int KEY_LEFT = 37;
-constexpr int KEY_UP = 38;
-constexpr int KEY_RIGHT = 39;
-constexpr int KEY_DOWN = 40;
-constexpr int KEY_KEYPAD_PLUS = 107;
-constexpr int KEY_KEYPAD_MINUS = 109;
-constexpr int KEY_PLUS = 187;  // the = and + key
-constexpr int KEY_MINUS = 189;
-constexpr int LEFT_BUTTON = 1;
-constexpr int RIGHT_BUTTON = 2;
 constexpr int DIRECTIONAL_LIGHT = 1;
 constexpr float ORBIT_DEGREES_PER_TICK = 0.25f;
 constexpr float DRAG_DEGREES_PER_PIXEL = 0.4f;
@@ -91,6 +81,7 @@ ModelViewer::ModelViewer(const ModelViewerOptions& options)
 bool ModelViewer::Open() {
   Graphics3D(WINDOW_WIDTH, WINDOW_HEIGHT, 32, 2, FRAME_RATE, -1);
   if (!TGlobal::graphics_window || !TGlobal::graphics_window->IsOpen()) return false;
+  AppTitle("Tarvik model - " + std::filesystem::path(options_.model_path).filename().string());
   timer_ = std::make_unique<Timer>(FRAME_RATE);
   return true;
 }
@@ -168,7 +159,7 @@ void ModelViewer::FrameModel() {
   CameraRange(camera_, distance / 100.0f, distance * 10.0f);
 }
 
-void ModelViewer::Run() {
+bool ModelViewer::Run() {
   while (!input_.AppTerminate()) {
     if (input_.KeyHit(KEY_ESCAPE)) break;
     const Event event = events_.WaitEvent();
@@ -176,6 +167,7 @@ void ModelViewer::Run() {
     Tick();
     if (options_.frames > 0 && frames_drawn_ >= options_.frames) break;
   }
+  return !screenshot_failed_;
 }
 
 void ModelViewer::Tick() {
@@ -187,13 +179,13 @@ void ModelViewer::Tick() {
   DrawOverlay();
   ++frames_drawn_;
   if (options_.frames > 0 && frames_drawn_ >= options_.frames) SaveScreenshot();
-  TGlobal::graphics_window->Flip();
+  Flip(1);
 }
 
 void ModelViewer::ReadInput() {
   // Switches take one step per tick, however many presses came in since the last one; steps
   // through sequences, frames and speeds count every press.
-  if (input_.MouseHit(RIGHT_BUTTON)) view_mode_ = (view_mode_ + 1) % 3;
+  if (input_.MouseHit(MOUSE_RIGHT)) view_mode_ = (view_mode_ + 1) % 3;
   if (input_.KeyHit(KEY_SPACE)) playing_ = !playing_;
   const int sequence_steps = input_.KeyHit(KEY_UP) - input_.KeyHit(KEY_DOWN);
   if (sequence_steps != 0) StepSequence(sequence_steps);
@@ -202,12 +194,12 @@ void ModelViewer::ReadInput() {
     playing_ = false;
     StepFrame(static_cast<float>(frame_steps));
   }
-  const int doublings = input_.KeyHit(KEY_PLUS) + input_.KeyHit(KEY_KEYPAD_PLUS) - input_.KeyHit(KEY_MINUS) -
-                        input_.KeyHit(KEY_KEYPAD_MINUS);
+  const int doublings = input_.KeyHit(KEY_EQUALS) + input_.KeyHit(KEY_PAD_PLUS) - input_.KeyHit(KEY_MINUS) -
+                        input_.KeyHit(KEY_PAD_MINUS);
   speed_ = std::clamp(speed_ * std::exp2(static_cast<float>(doublings)), MIN_SPEED, MAX_SPEED);
 
   // Dragging turns the camera; otherwise it keeps orbiting.
-  if (input_.MouseDown(LEFT_BUTTON)) {
+  if (input_.MouseDown(MOUSE_LEFT)) {
     if (drag_x_ >= 0) {
       yaw_ -= DRAG_DEGREES_PER_PIXEL * static_cast<float>(input_.MouseX() - drag_x_);
       pitch_ = std::clamp(pitch_ + DRAG_DEGREES_PER_PIXEL * static_cast<float>(input_.MouseY() - drag_y_), -MAX_PITCH, MAX_PITCH);
@@ -305,5 +297,6 @@ void ModelViewer::SaveScreenshot() {
   std::string error;
   if (!FrameCapture::SaveBackBuffer(TGlobal::graphics_width, TGlobal::graphics_height, options_.screenshot, error)) {
     std::fprintf(stderr, "tarvik-model: %s: %s\n", options_.screenshot.c_str(), error.c_str());
+    screenshot_failed_ = true;
   }
 }

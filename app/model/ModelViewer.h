@@ -43,8 +43,9 @@ public:
   // poses its first frame. Returns false and says why in `error` when a sequence lies outside
   // the animation.
   bool SetUpScene(TMesh& model, TTexture* skin, std::string& error);
-  // Runs frames until Escape, a close request or the options' frame count.
-  void Run();
+  // Runs frames until Escape, a close request or the options' frame count. False when the
+  // screenshot asked for could not be written (said on standard error).
+  bool Run();
 
   int ViewMode() const { return view_mode_; }
   int Sequence() const { return sequence_; }
@@ -97,5 +98,6 @@ private:
   int drag_x_ = -1;
   int drag_y_ = -1;
   int frames_drawn_ = 0;
+  bool screenshot_failed_ = false;
   std::vector<std::string> overlay_lines_;
 };

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/PngWriter.h"
+
 namespace {
 
 // The whole of `text` as a number in [low, high].
@@ -85,7 +87,17 @@ bool ModelViewerOptions::Parse(const std::vector<std::string>& arguments, std::s
     error = "no model file given";
     return false;
   }
+  if (!screenshot.empty() && frames == 0) {
+    error = "--screenshot needs --frames N: the picture is of the last frame";
+    return false;
+  }
   return true;
+}
+
+bool ModelViewerOptions::CheckScreenshot(std::string& error) const {
+  if (screenshot.empty() || PngWriter::CheckPath(screenshot, error)) return true;
+  error = screenshot + ": " + error;
+  return false;
 }
 
 std::string ModelViewerOptions::Usage() {
@@ -95,7 +107,7 @@ std::string ModelViewerOptions::Usage() {
          "Options:\n"
          "  --info             load the model, print its counts and exit without a window\n"
          "  --frames N         run N timer ticks, then end as if Escape was pressed\n"
-         "  --screenshot FILE  after the last frame, write the back buffer to FILE as a PNG\n"
+         "  --screenshot FILE  after the last of the N frames, write the picture to FILE, a .png\n"
          "  --frame F          start paused at frame F of the first sequence\n"
          "  --mode M           start in view M: 0 solid (default), 1 wireframe, 2 bones\n"
          "  --seq FIRST-LAST   play frames FIRST to LAST as a sequence of their own; may be given\n"

@@ -25,5 +25,8 @@ public:
   // Reads the arguments after the program name. Returns false and says why in `error` when an
   // argument is not understood or no model is named (unless help is asked for).
   bool Parse(const std::vector<std::string>& arguments, std::string& error);
+  // Whether the screenshot, if one is asked for, can be written (see PngWriter::CheckPath); says
+  // why not in `error`, naming the file.
+  bool CheckScreenshot(std::string& error) const;
   static std::string Usage();
 };

@@ -61,6 +61,11 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // A picture that cannot be written is said before anything is loaded or drawn.
+  if (!options.CheckScreenshot(error)) {
+    std::fprintf(stderr, "tarvik-model: %s\n", error.c_str());
+    return 1;
+  }
   // Textures named in the model are uploaded as it loads, so the window comes first.
   ModelViewer viewer(options);
   if (!viewer.Open()) {
@@ -75,6 +80,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tarvik-model: %s\n", error.c_str());
     return 2;
   }
-  viewer.Run();
-  return 0;
+  return viewer.Run() ? 0 : 1;
 }

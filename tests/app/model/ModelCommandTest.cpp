@@ -92,4 +92,20 @@ TEST(ModelCommand, RunsForItsFramesAndWritesTheScreenshot) {
   EXPECT_EQ(no_skin.err, "tarvik-model: skin.png: cannot be read as an image\n");
 }
 
+// A picture that cannot be taken or kept is said at once, before the model is loaded.
+TEST(ModelCommand, AScreenshotItCannotWriteEndsBeforeAnythingIsDrawn) {
+  TempDir dir;
+  dir.Write("arm.b3d", DemoModels::Arm().Write());
+  const ProgramResult open_ended = RunModelViewer(dir, "--screenshot shot.png arm.b3d");
+  EXPECT_EQ(open_ended.status, 2);
+  EXPECT_TRUE(open_ended.err.starts_with("tarvik-model: --screenshot needs --frames N")) << open_ended.err;
+
+  for (const char* path : {"shot.jpg", "missing/shot.png", "."}) {
+    const ProgramResult result = RunModelViewer(dir, std::string("--frames 2 --screenshot ") + path + " missing.b3d");
+    EXPECT_EQ(result.status, 1) << path;
+    EXPECT_TRUE(result.err.starts_with(std::string("tarvik-model: ") + path + ": ")) << result.err;
+    EXPECT_EQ(LineCount(result.err), 1) << result.err;
+  }
+}
+
 }  // namespace

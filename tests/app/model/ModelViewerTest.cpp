@@ -31,7 +31,7 @@ protected:
 
   std::unique_ptr<ModelViewer> Start(ModelViewerOptions options) {
     options.model_path = arm_path;
-    TGlobal::window_visibility = GraphicsWindow::Visibility::HIDDEN;
+    TGlobal::window_shown = false;
     auto viewer = std::make_unique<ModelViewer>(options);
     EXPECT_TRUE(viewer->Open());
     model = LoadAnimMesh(arm_path, nullptr);
