@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "bsp/PatchTessellator.h"
+#include "platform/PngWriter.h"
 
 namespace {
 
@@ -185,7 +186,8 @@ bool ViewerOptions::Parse(const std::vector<std::string>& arguments, std::string
       }
       held_keys.push_back(key);
     } else if (argument == "--screenshot") {
-      if (!value(screenshot)) return false;
+      if (!value(text)) return false;
+      screenshot = text;
     } else if (argument.starts_with("-")) {
       error = "unknown option " + argument;
       return false;
@@ -197,7 +199,17 @@ bool ViewerOptions::Parse(const std::vector<std::string>& arguments, std::string
       have_map = true;
     }
   }
+  if (screenshot && frames == 0) {
+    error = "--screenshot needs --frames N: the picture is of the last frame";
+    return false;
+  }
   return true;
+}
+
+bool ViewerOptions::CheckScreenshot(std::string& error) const {
+  if (!screenshot || PngWriter::CheckPath(*screenshot, error)) return true;
+  error = (screenshot->empty() ? "--screenshot" : *screenshot) + ": " + error;
+  return false;
 }
 
 std::string ViewerOptions::Usage() {
@@ -209,7 +221,7 @@ std::string ViewerOptions::Usage() {
          "Options:\n"
          "  --info             load the map, print the loading report and exit without a window\n"
          "  --frames N         run N timer ticks, then end as if Escape was pressed\n"
-         "  --screenshot FILE  after the last frame, write the back buffer to FILE as a PNG\n"
+         "  --screenshot FILE  after the last of the N frames, write the picture to FILE, a .png\n"
          "  --mode M           start in render mode M: 0 solid, 1 wireframe, 2 translucent (default),\n"
          "                     3 texture-name colours, 4 wireframe of both sides\n"
          "  --modes all        put modes 3 and 4 in the right button's cycle (key N does too)\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@ public:
   bool help = false;
   bool info = false;
   int frames = 0;          // timer ticks to run before ending as if Escape was pressed; 0 runs on
-  std::string screenshot;  // PNG written from the back buffer after the last frame
+  // PNG written from the back buffer after the last of `frames` frames; given empty, it is a
+  // file name that CheckScreenshot refuses.
+  std::optional<std::string> screenshot;
   int mode = 2;            // render mode at start: 0 solid, 1 wireframe, 2 translucent with wires
   bool mode_given = false; // --mode was given (the overview is drawn solid otherwise)
   float zoom = 1.0f;       // zoom preset at start, 1 to 9
@@ -46,6 +49,9 @@ public:
   // an argument is not understood.
   bool Parse(const std::vector<std::string>& arguments, std::string& error);
   static std::string Usage();
+  // Whether the screenshot, if one is asked for, can be written (see PngWriter::CheckPath); says
+  // why not in `error`, naming the file. Run before anything is drawn.
+  bool CheckScreenshot(std::string& error) const;
   // A key for --press and --hold: a letter or digit, a name (Space, Tab, Enter, Shift, Up,
   // Down, Left, Right, Home, End, PageUp, PageDown, F1 to F12) or a virtual-key code of two
   // or three digits. 0 when it names none.

@@ -23,6 +23,10 @@ public:
   // The level the viewer opens in an archive: maps/goldrush.bsp when it is there, otherwise the
   // only level; empty when there are several or none.
   static std::string ChooseLevel(const std::vector<std::string>& levels);
+  // The level `path` stands for: itself, or for an archive named alone the level ChooseLevel picks
+  // in it, as ARCHIVE.pk3:ENTRY. Throws MapLoadError naming the archive when it cannot be read,
+  // holds no level, or holds several without the default; `levels` then lists those it holds.
+  static std::string LevelPath(const std::string& path, std::vector<std::string>& levels);
   // A level file, or an entry named ARCHIVE.pk3:ENTRY read straight into the stream's buffer.
   static std::unique_ptr<BinaryStream> OpenLevel(const std::string& path);
 };

@@ -60,6 +60,10 @@ public:
   // Subdivisions of each side of every Bezier piece of the patch faces, 1 to
   // PatchTessellator::MAX_SUBDIVISIONS (more count as that); 0 leaves the patch faces out.
   int32_t BSP_PatchSubdivisions = 0;
+  // Figures of the loading report that the fields above do not keep, for programs that read the
+  // report (LevelFunctions.h): the words counted by the exclusion test and the times in ms.
+  int32_t BSP_ExclusionCount = 0;
+  int32_t BSP_ParseTime = 0, BSP_AssemblyTime = 0, BSP_BuildTime = 0;
 
   virtual ~TBSP() = default;
 

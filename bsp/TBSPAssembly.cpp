@@ -258,7 +258,8 @@ int TBSP::Q3BSP_AssembleModel() {
   PrintAssemblyLine("Surfaces:", GroupThousands(std::to_string(CountSurfaces(bright_mesh))));
   PrintAssemblyLine("Triangles:", GroupThousands(std::to_string(triangles)));
   PrintAssemblyLine("Vertices:", GroupThousands(std::to_string(vertices)));
-  PrintAssemblyLine("Exclusions:", GroupThousands(std::to_string(plan.exclusions)));
+  BSP_ExclusionCount = plan.exclusions;
+  PrintAssemblyLine("Exclusions:", GroupThousands(std::to_string(BSP_ExclusionCount)));
   PrintAssemblyLine("Dimensions X:", std::to_string(BSP_X1) + "," + std::to_string(BSP_X2));
   PrintAssemblyLine("Dimensions Y:", std::to_string(BSP_Y1) + "," + std::to_string(BSP_Y2));
   return 0;

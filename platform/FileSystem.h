@@ -15,6 +15,8 @@ public:
   static bool WriteLines(const std::string& path, const std::vector<std::string>& lines);
   static bool FileExists(const std::string& path);
   static std::string CurrentDir();
+  // The folder of the running program's executable, ending in "/"; empty when it is not known.
+  static std::string ProgramDir();
   // Makes `path` the current directory; false (and nothing changed) when it cannot.
   static bool SetCurrentDir(const std::string& path);
 };

@@ -11,7 +11,7 @@ TEST(ViewerOptions, DefaultsShowTheFixedMap) {
   EXPECT_EQ(options.zoom, 1.0f);
   EXPECT_EQ(options.frames, 0);
   EXPECT_FALSE(options.bench || options.info || options.help || options.overlay);
-  EXPECT_EQ(options.screenshot, "");
+  EXPECT_FALSE(options.screenshot);
   EXPECT_EQ(options.patches, 0);
 }
 
@@ -62,6 +62,7 @@ TEST(ViewerOptions, RejectsWhatItCannotUse) {
       {{"--fullscreen"}, "unknown option --fullscreen"},
       {{"--patches", "0"}, "--patches takes a number of subdivisions from 1 to 16, not 0"},
       {{"--patches", "17"}, "--patches takes a number of subdivisions from 1 to 16, not 17"},
+      {{"--screenshot", "a.png"}, "--screenshot needs --frames N: the picture is of the last frame"},
   };
   for (const auto& c : cases) {
     ViewerOptions options;

@@ -156,7 +156,7 @@ TEST_F(MeshOperationsTest, CopyMeshMergesEqualBrushesAndIsIndependentOfItsSource
 
 TEST_F(MeshOperationsTest, AMeshAddedToItselfDoubles) {
   TMesh* cube = Track(CreateCube(nullptr));
-  const std::vector<uint16_t> triangles = GetSurface(cube, 1)->tris;
+  const auto triangles = GetSurface(cube, 1)->tris;
   EXPECT_EQ(AddMesh(cube, cube), 0);
   ASSERT_EQ(CountSurfaces(cube), 1);
   const TSurface* doubled = GetSurface(cube, 1);
