@@ -13,12 +13,6 @@ class Input;
 // its row picks it; the viewer then flies the camera there and makes its marker blink.
 class EntityList {
 public:
-  static constexpr int KEY_TAB = 9;
-  static constexpr int KEY_ENTER = 13;
-  static constexpr int KEY_PAGE_UP = 33;
-  static constexpr int KEY_PAGE_DOWN = 34;
-  static constexpr int KEY_UP = 38;
-  static constexpr int KEY_DOWN = 40;
   static constexpr int WIDTH = 440;
   static constexpr int ROW = 20;
   static constexpr int MARGIN = 10;

@@ -12,19 +12,6 @@ class TMesh;
 // point from which it looks at another.
 class FlyCamera {
 public:
-  static constexpr int KEY_Q = 81;
-  static constexpr int KEY_E = 69;
-  static constexpr int KEY_W = 87;
-  static constexpr int KEY_A = 65;
-  static constexpr int KEY_S = 83;
-  static constexpr int KEY_D = 68;
-  static constexpr int KEY_SHIFT = 16;
-  static constexpr int KEY_PAGE_UP = 33;
-  static constexpr int KEY_PAGE_DOWN = 34;
-  static constexpr int KEY_LEFT = 37;
-  static constexpr int KEY_UP = 38;
-  static constexpr int KEY_RIGHT = 39;
-  static constexpr int KEY_DOWN = 40;
   // Collision types of the camera and of the map mesh it collides with.
   static constexpr int CAMERA_TYPE = 1;
   static constexpr int MAP_TYPE = 2;

@@ -10,7 +10,6 @@
 // the one the viewer shows without it.
 class InfoOverlay {
 public:
-  static constexpr int KEY_I = 73;
   static constexpr int LEFT = 10;
   static constexpr int TOP = 10;
   static constexpr int LINE = 20;

@@ -15,12 +15,11 @@
 #include "engine/render/TCamera.h"
 #include "engine/render/TGlobal.h"
 #include "platform/Clock.h"
+#include "platform/GraphicsWindow.h"
+#include "platform/ProcessMemory.h"
 
 namespace {
 
-constexpr int KEY_ESCAPE = 27;
-constexpr int KEY_SPACE = 32;
-constexpr int KEY_1 = 49;
 constexpr int LEFT_BUTTON = 1;
 constexpr int RIGHT_BUTTON = 2;
 constexpr int DIRECTIONAL_LIGHT = 1;
@@ -93,7 +92,7 @@ void Viewer::SetUpScene(const TBSP& map, const TexturedMap* textured) {
   for (int surface = 1; surface <= CountSurfaces(color_mesh); ++surface) {
     overlay_facts.triangles += CountTriangles(GetSurface(color_mesh, surface));
   }
-  TGlobal::graphics_window->SetTitle("Tarvik - " + std::filesystem::path(options.map_path).filename().string());
+  AppTitle("Tarvik - " + std::filesystem::path(options.map_path).filename().string());
 
   if (options.view == View::FLY) {
     PlaceCamera();
@@ -103,7 +102,7 @@ void Viewer::SetUpScene(const TBSP& map, const TexturedMap* textured) {
   }
 }
 
-void Viewer::Run() {
+bool Viewer::Run() {
   while (!input.AppTerminate()) {
     turn_factor = 1;
     if (input.KeyHit(KEY_ESCAPE)) break;
@@ -113,10 +112,12 @@ void Viewer::Run() {
     if (options.frames > 0 && frames_drawn >= options.frames) break;
   }
   EndRun();
+  return !screenshot_failed;
 }
 
 void Viewer::Tick() {
   double start = Clock::Seconds();
+  if (frames_drawn == 0) faults_before = ProcessMemory::PageFaults();
   ApplyScript();
   FollowWindowSize();
   ReadTickInput();
@@ -128,7 +129,7 @@ void Viewer::Tick() {
   double drawn = Clock::Seconds();
   if (options.frames > 0 && frames_drawn >= options.frames) SaveScreenshot();
   double flip_start = Clock::Seconds();
-  TGlobal::graphics_window->Flip();
+  Flip(1);
   // The frame's time leaves out writing the screenshot.
   frame_ms.push_back((drawn - start + Clock::Seconds() - flip_start) * 1000.0);
   // The moment a user first sees the level, for timing the start from outside the process.
@@ -136,6 +137,10 @@ void Viewer::Tick() {
     std::puts("First frame shown");
     std::fflush(stdout);
   }
+  // Fresh pages the frame took from the kernel, the screenshot included.
+  int64_t faults = ProcessMemory::PageFaults();
+  frame_faults.push_back(static_cast<double>(faults - faults_before));
+  faults_before = faults;
 }
 
 // The scripted keys of this tick, as if they had been pressed since the last one.
@@ -164,10 +169,11 @@ void Viewer::Resize(int width, int height) {
 }
 
 void Viewer::SaveScreenshot() {
-  if (options.screenshot.empty()) return;
+  if (!options.screenshot) return;
   std::string error;
-  if (!FrameCapture::SaveBackBuffer(TGlobal::graphics_width, TGlobal::graphics_height, options.screenshot, error)) {
-    std::fprintf(stderr, "tarvik-viewer: %s: %s\n", options.screenshot.c_str(), error.c_str());
+  if (!FrameCapture::SaveBackBuffer(TGlobal::graphics_width, TGlobal::graphics_height, *options.screenshot, error)) {
+    std::fprintf(stderr, "tarvik-viewer: %s: %s\n", options.screenshot->c_str(), error.c_str());
+    screenshot_failed = true;
   }
 }
 
@@ -178,7 +184,7 @@ void Viewer::ReadTickInput() {
   // One step per tick, however many presses came in since the last one.
   if (input.MouseHit(RIGHT_BUTTON)) render_mode = modes.Next(render_mode);
   if (input.KeyHit(KEY_SPACE)) auto_rotate = !auto_rotate;
-  if (input.KeyHit(InfoOverlay::KEY_I)) overlay_shown = !overlay_shown;
+  if (input.KeyHit(KEY_I)) overlay_shown = !overlay_shown;
   for (int digit = 1; digit <= 9; ++digit) {
     if (input.KeyHit(KEY_1 + digit - 1)) zoom_preset = static_cast<float>(digit);
   }
@@ -199,7 +205,7 @@ void Viewer::ReadAddedKeys() {
       render_mode = RenderModes::SOLID;
     }
   }
-  if (input.KeyHit(EntityList::KEY_TAB)) ToggleEntityList();
+  if (input.KeyHit(KEY_TAB)) ToggleEntityList();
   if (list_shown) {
     const int picked = entity_list->ReadInput(input, TGlobal::graphics_width, TGlobal::graphics_height);
     if (picked >= 0) FlyToEntity(picked);
@@ -425,4 +431,5 @@ void Viewer::EndRun() {
   std::printf("Frames: %d\n", frames_drawn);
   std::printf("Render time median: %.2f ms\n", Percentile(frame_ms, 0.5));
   std::printf("Render time 90th percentile: %.2f ms\n", Percentile(frame_ms, 0.9));
+  std::printf("Page faults per frame, median: %.0f\n", Percentile(frame_faults, 0.5));
 }

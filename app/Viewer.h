@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,12 +35,6 @@ class TPivot;
 class Viewer {
 public:
   static constexpr int FRAME_RATE = 60;
-  static constexpr int KEY_C = 67;
-  static constexpr int KEY_F = 70;
-  static constexpr int KEY_M = 77;
-  static constexpr int KEY_N = 78;
-  static constexpr int KEY_T = 84;
-  static constexpr int KEY_HOME = 36;
   // The continuous zoom's limits beyond the presets.
   static constexpr float MAX_ZOOM = 64.0f;
   static constexpr float ZOOM_STEP = 1.15f;
@@ -56,8 +51,9 @@ public:
   // Creates the pivot, camera, light, ambient light and the entity markers for the loaded map,
   // and names the level in the window's title; `textured`, when given, adds the textured mode.
   void SetUpScene(const TBSP& map, const TexturedMap* textured = nullptr);
-  // Runs frames until Escape, a close request or the options' frame count.
-  void Run();
+  // Runs frames until Escape, a close request or the options' frame count. False when the
+  // screenshot asked for could not be written.
+  bool Run();
   // Draws the top-down view of the whole level with every marker and the legend and writes it
   // to `path` as a PNG. False, with the reason in `error`, when it cannot be written.
   bool WriteOverview(const std::string& path, std::string& error);
@@ -147,5 +143,9 @@ private:
   bool list_shown = false;
 
   int frames_drawn = 0;
+  bool screenshot_failed = false;
   std::vector<double> frame_ms;
+  // Page faults of each frame; a steady frame should take no fresh pages at all.
+  std::vector<double> frame_faults;
+  int64_t faults_before = 0;
 };

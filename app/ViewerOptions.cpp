@@ -6,6 +6,9 @@
 #include <charconv>
 #include <initializer_list>
 
+#include "bsp/PatchTessellator.h"
+#include "platform/PngWriter.h"
+
 namespace {
 
 // The whole of `text` as a number in [low, high].
@@ -109,6 +112,18 @@ bool ViewerOptions::Parse(const std::vector<std::string>& arguments, std::string
         error = "--zoom takes a number from 0.05 to 64 (the presets are 1 to 9), not " + text;
         return false;
       }
+    } else if (argument == "--patches") {
+      // The number is optional: an argument that is not a whole number is the map.
+      patches = PatchTessellator::DEFAULT_SUBDIVISIONS;
+      int given = 0;
+      if (i + 1 < arguments.size() && ParseNumber(arguments[i + 1], INT32_MIN, INT32_MAX, given)) {
+        text = arguments[++i];
+        if (!ParseNumber(text, 1, PatchTessellator::MAX_SUBDIVISIONS, patches)) {
+          error = "--patches takes a number of subdivisions from 1 to " +
+                  std::to_string(PatchTessellator::MAX_SUBDIVISIONS) + ", not " + text;
+          return false;
+        }
+      }
     } else if (argument == "--mouse") {
       if (!value(text)) return false;
       const size_t comma = text.find(',');
@@ -175,7 +190,8 @@ bool ViewerOptions::Parse(const std::vector<std::string>& arguments, std::string
       }
       held_keys.push_back(key);
     } else if (argument == "--screenshot") {
-      if (!value(screenshot)) return false;
+      if (!value(text)) return false;
+      screenshot = text;
     } else if (argument.starts_with("-")) {
       error = "unknown option " + argument;
       return false;
@@ -187,6 +203,10 @@ bool ViewerOptions::Parse(const std::vector<std::string>& arguments, std::string
       have_map = true;
     }
   }
+  if (screenshot && frames == 0) {
+    error = "--screenshot needs --frames N: the picture is of the last frame";
+    return false;
+  }
   // The textured mode comes first when it is asked for.
   if (textured && !mode_given) mode = 5;
   if (mode == 5 && !textured) {
@@ -194,6 +214,12 @@ bool ViewerOptions::Parse(const std::vector<std::string>& arguments, std::string
     return false;
   }
   return true;
+}
+
+bool ViewerOptions::CheckScreenshot(std::string& error) const {
+  if (!screenshot || PngWriter::CheckPath(*screenshot, error)) return true;
+  error = (screenshot->empty() ? "--screenshot" : *screenshot) + ": " + error;
+  return false;
 }
 
 std::string ViewerOptions::Usage() {
@@ -205,7 +231,7 @@ std::string ViewerOptions::Usage() {
          "Options:\n"
          "  --info             load the map, print the loading report and exit without a window\n"
          "  --frames N         run N timer ticks, then end as if Escape was pressed\n"
-         "  --screenshot FILE  after the last frame, write the back buffer to FILE as a PNG\n"
+         "  --screenshot FILE  after the last of the N frames, write the picture to FILE, a .png\n"
          "  --mode M           start in render mode M: 0 solid, 1 wireframe, 2 translucent (default),\n"
          "                     3 texture-name colours, 4 wireframe of both sides, 5 textured\n"
          "  --modes all        put modes 3 and 4 in the right button's cycle (key N does too)\n"
@@ -224,8 +250,14 @@ std::string ViewerOptions::Usage() {
          "  --entities FILE    write every entity (class, target name, origin, all keys) to FILE,\n"
          "                     .csv or .json, and exit\n"
          "  --bench            after the run, print the frame count and the median and 90th\n"
-         "                     percentile render time of a frame\n"
+         "                     percentile render time of a frame and the median page faults\n"
+         "                     of a frame\n"
          "  --overlay          start with the information overlay shown (key I toggles it)\n"
+         "  --patches [N]      draw the curved surfaces too, each Bezier piece cut into N x N\n"
+         "                     cells (1 to " +
+         std::to_string(PatchTessellator::MAX_SUBDIVISIONS) + ", default " +
+         std::to_string(PatchTessellator::DEFAULT_SUBDIVISIONS) +
+         "); the report counts them\n"
          "  --mouse X,Y        hold the mouse pointer at window pixel X,Y (the overlay names the\n"
          "                     marker under it)\n"
          "  --press KEY@TICK   hit KEY just before tick TICK (from 1); KEY is a letter or digit,\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@ public:
   bool help = false;
   bool info = false;
   int frames = 0;          // timer ticks to run before ending as if Escape was pressed; 0 runs on
-  std::string screenshot;  // PNG written from the back buffer after the last frame
+  // PNG written from the back buffer after the last of `frames` frames; given empty, it is a
+  // file name that CheckScreenshot refuses.
+  std::optional<std::string> screenshot;
   // Render mode at start: 0 solid, 1 wireframe, 2 translucent with wires, 3 texture-name
   // colours, 4 wireframe of both sides, 5 textured (with --textured, where it is the default).
   int mode = 2;
@@ -21,6 +24,7 @@ public:
   float zoom = 1.0f;       // zoom preset at start, 1 to 9
   bool bench = false;      // print frame count and render times after the run
   bool overlay = false;    // start with the information overlay shown (key I toggles it)
+  int patches = 0;         // subdivisions of each curved-surface piece; 0 leaves patches out
   // A window pixel where the mouse pointer is held, so that a screenshot can show the overlay
   // naming the marker under it; -1 leaves the pointer to the window.
   int mouse_x = -1;
@@ -49,6 +53,9 @@ public:
   // an argument is not understood.
   bool Parse(const std::vector<std::string>& arguments, std::string& error);
   static std::string Usage();
+  // Whether the screenshot, if one is asked for, can be written (see PngWriter::CheckPath); says
+  // why not in `error`, naming the file. Run before anything is drawn.
+  bool CheckScreenshot(std::string& error) const;
   // A key for --press and --hold: a letter or digit, a name (Space, Tab, Enter, Shift, Up,
   // Down, Left, Right, Home, End, PageUp, PageDown, F1 to F12) or a virtual-key code of two
   // or three digits. 0 when it names none.

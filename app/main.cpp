@@ -17,15 +17,17 @@
 #include "platform/Clock.h"
 #include "platform/GameArchives.h"
 #include "engine/render/TGlobal.h"
+#include "platform/Display.h"
 
 namespace {
 
 // Loads the map into a new map object with the words that keep sky, tool and water-surface
-// faces out of the meshes; `level` keeps the level's bytes. On failure says why in one line and
-// returns none.
-TBSP* LoadMap(const std::string& path, std::unique_ptr<BinaryStream>& level) {
+// faces out of the meshes, and the patches' subdivisions (0: none); `level` keeps the level's
+// bytes. On failure says why in one line and returns none.
+TBSP* LoadMap(const std::string& path, int patch_subdivisions, std::unique_ptr<BinaryStream>& level) {
   auto* map = new TBSP();
   map->BSP_TextureExcludes = {"sky", "common", "skies", "haze", "siwa_water", "sun"};
+  map->BSP_PatchSubdivisions = patch_subdivisions;
   try {
     map->LoadBSP(path, level);
   } catch (const MapLoadError& failure) {
@@ -37,29 +39,22 @@ TBSP* LoadMap(const std::string& path, std::unique_ptr<BinaryStream>& level) {
   return map;
 }
 
-// A .pk3 archive named alone stands for the level it holds (see MapArchive::ChooseLevel);
+// A .pk3 archive named alone stands for the level it holds (see MapArchive::LevelPath);
 // `path` becomes ARCHIVE.pk3:ENTRY. When the archive holds several levels and none is the
 // default, their names go to standard output, one a line, and the result is false, as it is
 // for an archive without levels or one that cannot be read.
 bool ChooseArchiveLevel(std::string& path) {
-  if (!MapArchive::IsArchive(path)) return true;
   std::vector<std::string> levels;
   try {
-    levels = MapArchive::Levels(path);
+    path = MapArchive::LevelPath(path, levels);
   } catch (const MapLoadError& failure) {
+    if (levels.size() > 1) {
+      for (const auto& name : levels) std::puts(name.c_str());
+    }
+    std::fflush(stdout);
     std::fprintf(stderr, "tarvik-viewer: %s\n", failure.what());
     return false;
   }
-  std::string level = MapArchive::ChooseLevel(levels);
-  if (level.empty()) {
-    for (const auto& name : levels) std::puts(name.c_str());
-    std::fflush(stdout);
-    std::fprintf(stderr, "tarvik-viewer: %s: %s\n", path.c_str(),
-                 levels.empty() ? "holds no level (no .bsp file under maps/)"
-                                : "holds several levels; name one as ARCHIVE.pk3:maps/NAME.bsp");
-    return false;
-  }
-  path += ":" + level;
   return true;
 }
 
@@ -112,21 +107,36 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Everything that would keep the run from ending well is found before anything is drawn.
+  if (!options.CheckScreenshot(error)) {
+    std::fprintf(stderr, "tarvik-viewer: %s\n", error.c_str());
+    return 1;
+  }
   std::string map_path = options.map_path;
   if (!ChooseArchiveLevel(map_path)) return 1;
   AllocateMapTables();
   std::unique_ptr<BinaryStream> level;
   if (options.info) {
-    TBSP* map = LoadMap(map_path, level);
+    TBSP* map = LoadMap(map_path, options.patches, level);
     if (!map) return 1;
     return !options.textured || LoadTextured(*map, map_path, *level, options, false) ? 0 : 1;
   }
   if (!options.entities.empty() && options.overview.empty()) {
-    TBSP* map = LoadMap(map_path, level);
+    TBSP* map = LoadMap(map_path, options.patches, level);
     return map && WriteEntities(options.entities, *map) ? 0 : 1;
   }
   // The overview is drawn in a window nobody needs to see.
-  if (!options.overview.empty()) TGlobal::window_visibility = GraphicsWindow::Visibility::HIDDEN;
+  if (!options.overview.empty()) TGlobal::window_shown = false;
+  if (!Display::Available()) {
+    // Without a display a run that ends by itself (a set number of frames, the overview) draws
+    // off-screen; an open-ended one would go on unseen for ever.
+    if (options.frames == 0 && options.overview.empty()) {
+      std::fprintf(stderr, "tarvik-viewer: no display: %s (--frames N draws N frames off-screen)\n",
+                   Display::Problem().c_str());
+      return 1;
+    }
+    TGlobal::window_shown = false;
+  }
 
   // The window opens before the map loads, so a long load happens behind a visible window.
   Viewer viewer(options);
@@ -135,7 +145,7 @@ int main(int argc, char** argv) {
                  options.width, options.height);
     return 1;
   }
-  TBSP* map = LoadMap(map_path, level);
+  TBSP* map = LoadMap(map_path, options.patches, level);
   if (!map) return 1;
   if (!options.entities.empty() && !WriteEntities(options.entities, *map)) return 1;
   std::unique_ptr<TexturedMap> textured;
@@ -148,6 +158,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tarvik-viewer: %s: %s\n", options.overview.c_str(), failure.c_str());
     return 1;
   }
-  viewer.Run();
-  return 0;
+  return viewer.Run() ? 0 : 1;
 }

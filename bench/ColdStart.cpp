@@ -4,8 +4,11 @@
 //    maps the same file and writes the same vertex data once into arrays allocated beforehand.
 //  - First frame: `tarvik-viewer --frames 1 --bench LEVEL` until its "First frame shown" line,
 //    against WindowBaseline, which opens the same window and context and shows one frame.
-// Each row gives the median of the samples and the peak resident memory of the process.
-// The levels are the generated large level and the demo level.
+// Each row gives the median of the samples, the processor time of the whole process (user and
+// system, its exit included), which a loaded machine disturbs less than the time to the line,
+// and the peak resident memory. The samples of the viewer and of its baseline alternate, so
+// that a change in the machine's load falls on both. The levels are the generated large level
+// and the demo level.
 //
 //   ColdStart [SAMPLES [EARLIER_VIEWER]]
 // First-frame rows need a display; without one they are skipped. An earlier build of the viewer,
@@ -33,6 +36,7 @@ namespace {
 struct Run {
   double marker_ms = -1;    // from the start of the process to the marker line
   double reported_ms = -1;  // the process's own "Map built in Nms", when it printed one
+  double cpu_ms = 0;        // user and system time of the process
   double peak_mb = 0;
 };
 
@@ -75,33 +79,46 @@ Run TimeProcess(const std::vector<std::string>& arguments, const std::string& ma
   wait4(pid, &status, 0, &usage);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) run.marker_ms = -1;
   run.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  auto ms = [](const timeval& time) { return static_cast<double>(time.tv_sec) * 1000.0 + time.tv_usec / 1000.0; };
+  run.cpu_ms = ms(usage.ru_utime) + ms(usage.ru_stime);
   return run;
 }
 
 struct Summary {
-  double marker_ms, reported_ms, peak_mb;
+  double marker_ms, reported_ms, cpu_ms, peak_mb;
   bool ok;
 };
 
-// One warm-up run that also brings the file into the page cache, then `samples` timed runs.
-Summary Measure(const std::vector<std::string>& arguments, const std::string& marker, int samples) {
-  TimeProcess(arguments, marker);
-  std::vector<double> marker_ms, reported_ms, peak_mb;
-  bool ok = true;
+using Command = std::vector<std::string>;
+
+// One warm-up run of each command, which also brings the file into the page cache, then
+// `samples` timed runs of each, the commands taking turns.
+std::vector<Summary> Measure(const std::vector<Command>& commands, const std::string& marker, int samples) {
+  for (const Command& command : commands) TimeProcess(command, marker);
+  std::vector<std::vector<Run>> runs(commands.size());
   for (int i = 0; i < samples; ++i) {
-    Run run = TimeProcess(arguments, marker);
-    ok = ok && run.marker_ms >= 0;
-    marker_ms.push_back(run.marker_ms);
-    reported_ms.push_back(run.reported_ms);
-    peak_mb.push_back(run.peak_mb);
+    for (size_t c = 0; c < commands.size(); ++c) runs[c].push_back(TimeProcess(commands[c], marker));
   }
-  return {BenchTiming::Median(marker_ms), BenchTiming::Median(reported_ms),
-          BenchTiming::Median(peak_mb), ok};
+  std::vector<Summary> summaries;
+  for (const auto& of_command : runs) {
+    std::vector<double> marker_ms, reported_ms, cpu_ms, peak_mb;
+    bool ok = true;
+    for (const Run& run : of_command) {
+      ok = ok && run.marker_ms >= 0;
+      marker_ms.push_back(run.marker_ms);
+      reported_ms.push_back(run.reported_ms);
+      cpu_ms.push_back(run.cpu_ms);
+      peak_mb.push_back(run.peak_mb);
+    }
+    summaries.push_back({BenchTiming::Median(marker_ms), BenchTiming::Median(reported_ms),
+                         BenchTiming::Median(cpu_ms), BenchTiming::Median(peak_mb), ok});
+  }
+  return summaries;
 }
 
 void PrintRow(const std::string& what, const Summary& s) {
-  std::printf("  %-40s %9.1f ms %9.1f ms %8.1f MB%s\n", what.c_str(), s.marker_ms, s.reported_ms, s.peak_mb,
-              s.ok ? "" : "  (a run failed)");
+  std::printf("  %-40s %9.1f ms %9.1f ms %9.1f ms %8.1f MB%s\n", what.c_str(), s.marker_ms, s.reported_ms, s.cpu_ms,
+              s.peak_mb, s.ok ? "" : "  (a run failed)");
 }
 
 }  // namespace
@@ -110,10 +127,13 @@ int main(int argc, char** argv) {
   const int samples = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   auto dir = std::filesystem::temp_directory_path() / ("tarvik-cold-start-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
+  // The demo level's start is mostly the dynamic loading of the viewer's shared libraries,
+  // which the baseline does not link.
   struct Level {
     const char* name;
     std::string path;
-  } levels[] = {{"large", (dir / "large.bsp").string()}, {"demo", (dir / "demo.bsp").string()}};
+    double target;
+  } levels[] = {{"large", (dir / "large.bsp").string(), 1.3}, {"demo", (dir / "demo.bsp").string(), 2}};
   // Written by bspgen in a process of its own: a process started from this one counts this
   // one's peak memory as its own, so this one must stay small.
   if (TimeProcess({BSPGEN_PATH, "large", levels[0].path}, "").marker_ms < 0 ||
@@ -123,32 +143,33 @@ int main(int argc, char** argv) {
   }
 
   std::printf("Fresh processes, median of %d; time from the start of the process to the line named\n", samples);
-  std::printf("  %-40s %12s %12s %11s\n", "", "to the line", "Map built in", "peak memory");
+  std::printf("  %-40s %12s %12s %12s %11s\n", "", "to the line", "Map built in", "CPU time", "peak memory");
   const std::string earlier = argc > 2 ? argv[2] : "";
   for (const auto& level : levels) {
-    if (!earlier.empty()) {
-      PrintRow(std::string("earlier viewer --info, ") + level.name + " level",
-               Measure({earlier, "--info", level.path}, "Map built in ", samples));
-    }
-    Summary viewer = Measure({TARVIK_VIEWER_PATH, "--info", level.path}, "Map built in ", samples);
-    Summary baseline = Measure({LOAD_BASELINE_PATH, level.path}, "Map built in ", samples);
+    std::vector<Command> commands = {{TARVIK_VIEWER_PATH, "--info", level.path}, {LOAD_BASELINE_PATH, level.path}};
+    if (!earlier.empty()) commands.push_back({earlier, "--info", level.path});
+    std::vector<Summary> measured = Measure(commands, "Map built in ", samples);
+    const Summary& viewer = measured[0];
+    const Summary& baseline = measured[1];
+    if (!earlier.empty()) PrintRow(std::string("earlier viewer --info, ") + level.name + " level", measured[2]);
     PrintRow(std::string("viewer --info, ") + level.name + " level", viewer);
     PrintRow(std::string("LoadBaseline, ") + level.name + " level", baseline);
-    std::printf("  %-40s %9.2f    (target: at most 2)\n", "ratio to \"Map built\"", viewer.marker_ms / baseline.marker_ms);
+    std::printf("  %-40s %9.2f    (target: at most %.1f; CPU time %.2f)\n", "ratio to \"Map built\"",
+                viewer.marker_ms / baseline.marker_ms, level.target, viewer.cpu_ms / baseline.cpu_ms);
   }
 
   if (!std::getenv("DISPLAY")) {
     std::printf("No display: first-frame rows skipped\n");
   } else {
-    Summary window = Measure({WINDOW_BASELINE_PATH}, "First frame shown", samples);
-    PrintRow("WindowBaseline, one frame", window);
     for (const auto& level : levels) {
-      if (!earlier.empty()) {
-        PrintRow(std::string("earlier viewer, first frame, ") + level.name + " level",
-                 Measure({earlier, "--frames", "1", "--bench", level.path}, "First frame shown", samples));
-      }
-      Summary viewer =
-          Measure({TARVIK_VIEWER_PATH, "--frames", "1", "--bench", level.path}, "First frame shown", samples);
+      std::vector<Command> commands = {{TARVIK_VIEWER_PATH, "--frames", "1", "--bench", level.path},
+                                       {WINDOW_BASELINE_PATH}};
+      if (!earlier.empty()) commands.push_back({earlier, "--frames", "1", "--bench", level.path});
+      std::vector<Summary> measured = Measure(commands, "First frame shown", samples);
+      const Summary& viewer = measured[0];
+      const Summary& window = measured[1];
+      PrintRow("WindowBaseline, one frame", window);
+      if (!earlier.empty()) PrintRow(std::string("earlier viewer, first frame, ") + level.name + " level", measured[2]);
       PrintRow(std::string("viewer, first frame, ") + level.name + " level", viewer);
       // The viewer's first frame less its own load, against the window alone.
       std::printf("  %-40s %9.2f    (target: at most 1.3)\n", "(first frame - Map built) / window",

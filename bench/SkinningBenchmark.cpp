@@ -1,11 +1,14 @@
-// Skinning throughput: TAnimation::VertexDeform of a model of 10,000 vertices and 30 bones with
-// four weights a vertex, against a baseline that applies the same bone matrices to the same
-// rest positions in one tight loop over flat arrays, measured in the same run. Also the first
-// use in this process: loading the model and posing its first frame. Needs no display.
+// Skinning throughput: TAnimation::VertexDeform of two models with four weights a vertex, a
+// tube of 10,000 vertices and 30 bones and a grid of 60,000 vertices and 32 bones, against a
+// baseline that applies the same bone matrices to the same rest positions and normals in one
+// tight loop over flat arrays (a linear blend, normals renormalised), measured in the same run.
+// Also the first use of each model: loading it and posing its first frame, the first of them in
+// a process that has done neither before. Needs no display.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "bench/support/BenchTiming.h"
@@ -16,29 +19,33 @@
 
 namespace {
 
-constexpr int RUNS = 9;
-constexpr int PASSES = 100;  // skinning passes per run
+constexpr int RUNS = 15;
 constexpr int INFLUENCES = 4;
+constexpr int FRAMES = 30;
+constexpr int VERTICES_PER_RUN = 1000000;  // each run skins about this many vertices
 
 double MedianSeconds(const std::function<void()>& work) {
   return BenchTiming::MedianMs(RUNS, work) / 1000.0;
 }
 
-// The skinning data of one surface as flat arrays: rest positions, bone numbers (0-based) and
-// weights, four per vertex, and one 4 x 4 matrix per bone.
+// The skinning data of one surface as flat arrays: rest positions and normals, bone numbers
+// (0-based) and weights interleaved four per vertex, and one 4 x 4 matrix per bone.
 struct FlatSkin {
-  std::vector<float> rest, out;
+  std::vector<float> rest, rest_normals, out, out_normals;
   std::vector<int> bones;
   std::vector<float> weights;
   std::vector<float> matrices;
   size_t vertices = 0;
 
-  FlatSkin(const TMesh& mesh) {
+  explicit FlatSkin(const TMesh& mesh) {
     const TSurface& surface = *mesh.surf_list->front();
     const TSurface& animated = *mesh.anim_surf_list.front();
     vertices = static_cast<size_t>(surface.no_verts);
-    rest.assign(surface.vert_coords.begin(), surface.vert_coords.begin() + static_cast<long>(vertices * 3));
+    const auto values = static_cast<long>(vertices * 3);
+    rest.assign(surface.vert_coords.begin(), surface.vert_coords.begin() + values);
+    rest_normals.assign(surface.vert_norm.begin(), surface.vert_norm.begin() + values);
     out.assign(vertices * 3, 0.0f);
+    out_normals.assign(vertices * 3, 0.0f);
     const std::vector<int>* numbers[] = {&animated.vert_bone1_no, &animated.vert_bone2_no,
                                          &animated.vert_bone3_no, &animated.vert_bone4_no};
     const std::vector<float>* amounts[] = {&animated.vert_weight1, &animated.vert_weight2,
@@ -49,64 +56,103 @@ struct FlatSkin {
         weights.push_back((*amounts[k])[v]);
       }
     }
-    for (const TBone* bone : mesh.bones) matrices.insert(matrices.end(), bone->tform_mat.Data(), bone->tform_mat.Data() + 16);
+    for (const TBone* bone : mesh.bones) {
+      matrices.insert(matrices.end(), bone->tform_mat.Data(), bone->tform_mat.Data() + 16);
+    }
   }
 
   void Skin() {
     for (size_t v = 0; v < vertices; ++v) {
-      const float x = rest[v * 3], y = rest[v * 3 + 1], z = rest[v * 3 + 2];
-      float sum[3] = {0.0f, 0.0f, 0.0f};
+      const float* p = &rest[v * 3];
+      const float* n = &rest_normals[v * 3];
+      float sum[3] = {0.0f, 0.0f, 0.0f}, normal[3] = {0.0f, 0.0f, 0.0f};
       for (int k = 0; k < INFLUENCES; ++k) {
         const float* m = &matrices[static_cast<size_t>(bones[v * INFLUENCES + k]) * 16];
         const float w = weights[v * INFLUENCES + k];
-        for (int c = 0; c < 3; ++c) sum[c] += w * (x * m[c] + y * m[4 + c] + z * m[8 + c] + m[12 + c]);
+        for (int c = 0; c < 3; ++c) {
+          sum[c] += w * (p[0] * m[c] + p[1] * m[4 + c] + p[2] * m[8 + c] + m[12 + c]);
+          normal[c] += w * (n[0] * m[c] + n[1] * m[4 + c] + n[2] * m[8 + c]);
+        }
       }
-      out[v * 3] = sum[0];
-      out[v * 3 + 1] = sum[1];
-      out[v * 3 + 2] = sum[2];
+      const float length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+      const float scale = length > 0.0f ? 1.0f / length : 0.0f;
+      for (int c = 0; c < 3; ++c) {
+        out[v * 3 + c] = sum[c];
+        out_normals[v * 3 + c] = normal[c] * scale;
+      }
     }
   }
 };
 
-}  // namespace
+// The largest difference between the baseline's values and the engine's first as many.
+template <typename EngineArray>
+float LargestDifference(const std::vector<float>& baseline, const EngineArray& engine) {
+  if (engine.size() < baseline.size()) return INFINITY;
+  float largest = 0.0f;
+  for (size_t i = 0; i < baseline.size(); ++i) largest = std::max(largest, std::fabs(baseline[i] - engine[i]));
+  return largest;
+}
 
-int main() {
-  const std::vector<uint8_t> file = DemoModels::Tentacle(250, 40, 30).Write();
+// Times both ways of skinning `name` and prints a table; returns false when they disagree.
+bool Measure(const std::string& name, const B3dWriter& model) {
+  const std::vector<uint8_t> file = model.Write();
 
-  // First use: the load and the first pose, in a process that has done neither before.
   const double first_start = Clock::Seconds();
   BinaryStream stream(ByteBlock::CopyOf(file.data(), file.size()));
-  TMesh* mesh = TModel::LoadAnimB3D(stream, "tentacle.b3d", nullptr);
-  TAnimation::AnimateMesh(mesh, 7.5f, 0, 30);
+  TMesh* mesh = TModel::LoadAnimB3D(stream, name, nullptr);
+  TAnimation::AnimateMesh(mesh, 7.5f, 0, FRAMES);
   const double first_use = Clock::Seconds() - first_start;
 
   FlatSkin flat(*mesh);
-  const double vertices = static_cast<double>(flat.vertices) * PASSES;
-  const double engine = MedianSeconds([&] {
-    for (int pass = 0; pass < PASSES; ++pass) TAnimation::VertexDeform(mesh);
-  });
-  const double baseline = MedianSeconds([&] {
-    for (int pass = 0; pass < PASSES; ++pass) flat.Skin();
-  });
+  const int passes = std::max(1, VERTICES_PER_RUN / static_cast<int>(flat.vertices));
+  const double vertices = static_cast<double>(flat.vertices) * passes;
+  // In pairs, one right after the other, so that a change in the machine's load falls on both
+  // alike; the ratio is the median of the pairs' ratios.
+  std::vector<double> engine_ms, baseline_ms, ratios;
+  for (int run = 0; run < RUNS; ++run) {
+    engine_ms.push_back(BenchTiming::Ms([&] {
+      for (int pass = 0; pass < passes; ++pass) TAnimation::VertexDeform(mesh);
+    }));
+    baseline_ms.push_back(BenchTiming::Ms([&] {
+      for (int pass = 0; pass < passes; ++pass) flat.Skin();
+    }));
+    ratios.push_back(engine_ms.back() / baseline_ms.back());
+  }
+  const double engine = BenchTiming::Median(engine_ms) / 1000.0;
+  const double baseline = BenchTiming::Median(baseline_ms) / 1000.0;
   const double posed = MedianSeconds([&] {
-    for (int pass = 0; pass < PASSES; ++pass) TAnimation::AnimateMesh(mesh, 7.5f + pass * 0.1f, 0, 30);
+    for (int pass = 0; pass < passes; ++pass) TAnimation::AnimateMesh(mesh, 7.5f + static_cast<float>(pass) * 0.1f, 0, FRAMES);
   });
 
-  // Both must have computed the same positions, or the comparison means nothing.
-  TAnimation::AnimateMesh(mesh, 7.5f, 0, 30);
+  // Both must have computed the same positions and normals, or the comparison means nothing.
+  TAnimation::AnimateMesh(mesh, 7.5f, 0, FRAMES);
   flat.Skin();
-  const std::vector<float>& deformed = mesh->anim_surf_list.front()->vert_coords;
-  float largest_difference = 0.0f;
-  for (size_t i = 0; i < flat.out.size(); ++i) largest_difference = std::max(largest_difference, std::fabs(flat.out[i] - deformed[i]));
+  const TSurface& deformed = *mesh->anim_surf_list.front();
+  const float position_difference = LargestDifference(flat.out, deformed.vert_coords);
+  const float normal_difference = LargestDifference(flat.out_normals, deformed.vert_norm);
 
-  std::printf("Skinning %zu vertices, %zu bones, %d weights a vertex; median of %d runs of %d passes\n",
-              flat.vertices, mesh->bones.size(), INFLUENCES, RUNS, PASSES);
-  std::printf("  %-34s %14s\n", "", "vertices/s");
-  std::printf("  %-34s %14.0f\n", "engine VertexDeform", vertices / engine);
-  std::printf("  %-34s %14.0f\n", "baseline flat arrays", vertices / baseline);
-  std::printf("  %-34s %14.0f\n", "engine AnimateMesh (pose + skin)", vertices / posed);
-  std::printf("  ratio engine / baseline time: %.2f (target: at most 1.5)\n", engine / baseline);
-  std::printf("  largest difference between the two: %g\n", static_cast<double>(largest_difference));
-  std::printf("First use: load the %zu-byte model and pose it once: %.1f ms\n", file.size(), first_use * 1000.0);
-  return largest_difference < 1e-4f ? 0 : 1;
+  std::printf("%s: %zu vertices, %zu bones, %d weights a vertex; median of %d runs of %d passes\n",
+              name.c_str(), flat.vertices, mesh->bones.size(), INFLUENCES, RUNS, passes);
+  std::printf("  %-40s %14s %10s\n", "", "vertices/s", "ms a pass");
+  auto row = [&](const char* what, double seconds) {
+    std::printf("  %-40s %14.0f %10.3f\n", what, vertices / seconds, seconds * 1000.0 / passes);
+  };
+  row("engine VertexDeform", engine);
+  row("baseline flat arrays", baseline);
+  row("engine AnimateMesh (pose + skin)", posed);
+  std::printf("  ratio engine / baseline time: %.2f, median of the runs' ratios (target: at most 1.2)\n",
+              BenchTiming::Median(ratios));
+  std::printf("  largest difference: positions %g, normals %g\n", static_cast<double>(position_difference),
+              static_cast<double>(normal_difference));
+  std::printf("  first use: load the %zu-byte model and pose it once: %.1f ms\n", file.size(), first_use * 1000.0);
+  FreeEntity(mesh);
+  return position_difference < 1e-4f && normal_difference < 1e-4f;
+}
+
+}  // namespace
+
+int main() {
+  bool agree = Measure("tentacle.b3d", DemoModels::Tentacle(250, 40, 30));
+  agree = Measure("grid.b3d", DemoModels::Grid(300, 200, 32)) && agree;
+  return agree ? 0 : 1;
 }

@@ -24,6 +24,7 @@
 #include "bench/support/BenchTiming.h"
 #include "engine/api/tarvik.h"
 #include "platform/Clock.h"
+#include "platform/GraphicsWindow.h"
 #include "platform/Pixmap.h"
 #include "platform/PngWriter.h"
 
@@ -141,7 +142,7 @@ void PrintRow(const char* what, const Timing& measured, const Timing& baseline,
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-  TGlobal::window_visibility = GraphicsWindow::Visibility::HIDDEN;
+  TGlobal::window_shown = false;
   Graphics3D(WIDTH, HEIGHT, 0, 2, 60, -1);
   if (TGlobal::graphics_window == nullptr || !TGlobal::graphics_window->IsOpen()) {
     std::fprintf(stderr, "no GL context: run under xvfb-run -a\n");

@@ -72,6 +72,18 @@ std::string MapArchive::GameFolder(const std::string& path) {
   return folder.empty() ? std::string(".") : folder.string();
 }
 
+std::string MapArchive::LevelPath(const std::string& path, std::vector<std::string>& levels) {
+  levels.clear();
+  if (!IsArchive(path)) return path;
+  levels = Levels(path);
+  const std::string level = ChooseLevel(levels);
+  if (level.empty()) {
+    throw MapLoadError(path, levels.empty() ? "holds no level (no .bsp file under maps/)"
+                                            : "holds several levels; name one as ARCHIVE.pk3:maps/NAME.bsp");
+  }
+  return path + ":" + level;
+}
+
 std::unique_ptr<BinaryStream> MapArchive::OpenLevel(const std::string& path) {
   std::string archive_path, entry, error;
   if (!SplitEntryPath(path, archive_path, entry)) {

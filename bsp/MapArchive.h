@@ -27,6 +27,10 @@ public:
   // archive for ARCHIVE.pk3:ENTRY, the folder above maps/ for GAME/maps/NAME.bsp, otherwise the
   // level's own folder.
   static std::string GameFolder(const std::string& path);
+  // The level `path` stands for: itself, or for an archive named alone the level ChooseLevel picks
+  // in it, as ARCHIVE.pk3:ENTRY. Throws MapLoadError naming the archive when it cannot be read,
+  // holds no level, or holds several without the default; `levels` then lists those it holds.
+  static std::string LevelPath(const std::string& path, std::vector<std::string>& levels);
   // A level file, or an entry named ARCHIVE.pk3:ENTRY read straight into the stream's buffer.
   static std::unique_ptr<BinaryStream> OpenLevel(const std::string& path);
 };

@@ -1,45 +1,19 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "engine/core/ZeroedAllocator.h"
 
 // The decoded map, one table per record field, indexed by record number from 0. Every table
 // has one entry more than the map object's capacity constant it belongs to; the reader checks
-// record counts against these sizes before it fills anything.
-
-// Memory of a number table: taken from the system already zeroed (large tables are fresh pages
-// that cost nothing until written) and not written when the table is made, so the start-up
-// pays only for the entries a level fills, not for the tables' full capacities.
-template <typename T>
-struct ZeroedAllocator {
-  using value_type = T;
-
-  ZeroedAllocator() = default;
-  template <typename U>
-  ZeroedAllocator(const ZeroedAllocator<U>&) {}
-
-  T* allocate(size_t count) {
-    void* memory = std::calloc(count, sizeof(T));
-    if (!memory) throw std::bad_alloc();
-    return static_cast<T*>(memory);
-  }
-  void deallocate(T* memory, size_t) { std::free(memory); }
-  // A new entry is already 0; only entries made from a value are written.
-  template <typename U>
-  void construct(U*) noexcept {}
-  template <typename U, typename... Arguments>
-  void construct(U* entry, Arguments&&... arguments) {
-    ::new (static_cast<void*>(entry)) U(std::forward<Arguments>(arguments)...);
-  }
-  bool operator==(const ZeroedAllocator&) const = default;
-};
+// record counts against these sizes before it fills anything. Number tables start zeroed
+// without being written, so the start-up pays only for the entries a level fills, not for the
+// tables' full capacities.
 
 template <typename T>
-using MapTable = std::vector<T, ZeroedAllocator<T>>;
+using MapTable = ZeroedArray<T>;
 
 extern MapTable<int32_t> BSP_LumpOffset;
 extern MapTable<int32_t> BSP_LumpLength;

@@ -141,8 +141,10 @@ int TBSP::ReadLevel(const std::string& path, BinaryStream& stream, int start_tim
   ReadFaces(stream);
   PrintCount("Faces:", BSP_FaceCount);
   CheckAssemblyWork(path);
+  if (PatchSubdivisions() > 0) PrintPatchCount();
 
   BSP_CalcTime = Clock::Millisecs() - BSP_CalcTime;
+  BSP_ParseTime = BSP_CalcTime;
   Console::PrintLine("");
   Console::PrintLine("Parsing done in " + std::to_string(BSP_CalcTime) + "ms");
 
@@ -151,11 +153,13 @@ int TBSP::ReadLevel(const std::string& path, BinaryStream& stream, int start_tim
   Console::PrintLine("Assembling Map:");
   Q3BSP_AssembleModel();
   BSP_CalcTime = Clock::Millisecs() - BSP_CalcTime;
+  BSP_AssemblyTime = BSP_CalcTime;
   Console::PrintLine("");
   Console::PrintLine("Assembling done in " + std::to_string(BSP_CalcTime) + "ms");
 
+  BSP_BuildTime = Clock::Millisecs() - start_time;
   Console::PrintLine("");
-  Console::PrintLine("Map built in " + std::to_string(Clock::Millisecs() - start_time) + "ms");
+  Console::PrintLine("Map built in " + std::to_string(BSP_BuildTime) + "ms");
   Console::PrintLine("");
   return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 class Bank;
 class BinaryStream;
+class PatchTessellator;
 class TBSPTexture;
 class TBSPentity;
 class TSurface;
@@ -16,7 +18,9 @@ class TSurface;
 // The map object: reads a BSP level of the Quake 3 family (versions 46 and 47) into the map
 // tables, parses its entity text and texture names, assembles the polygon and mesh faces into
 // the two map meshes, and keeps the counts, the exclusion words and the map's bounds, sizes and
-// centring offsets. Texts from the file hold one character per byte (Latin-1).
+// centring offsets. Texts from the file hold one character per byte (Latin-1). With
+// BSP_PatchSubdivisions set before LoadBSP, the curved patch faces are tessellated into the
+// meshes too (PatchTessellator) and the report counts them after the face count.
 // A file that cannot be used raises MapLoadError before anything is written outside a table.
 class TBSP {
 public:
@@ -54,6 +58,13 @@ public:
   int32_t BSP_X1 = 0, BSP_X2 = 0, BSP_Y1 = 0, BSP_Y2 = 0;
   int32_t BSP_MapSizeX = 0, BSP_MapSizeY = 0;
   int32_t BSP_OffX = 0, BSP_OffZ = 0;
+  // Subdivisions of each side of every Bezier piece of the patch faces, 1 to
+  // PatchTessellator::MAX_SUBDIVISIONS (more count as that); 0 leaves the patch faces out.
+  int32_t BSP_PatchSubdivisions = 0;
+  // Figures of the loading report that the fields above do not keep, for programs that read the
+  // report (LevelFunctions.h): the words counted by the exclusion test and the times in ms.
+  int32_t BSP_ExclusionCount = 0;
+  int32_t BSP_ParseTime = 0, BSP_AssemblyTime = 0, BSP_BuildTime = 0;
 
   virtual ~TBSP() = default;
 
@@ -84,6 +95,10 @@ public:
 private:
   // The surface pairs the assembly fills, sized beforehand.
   class SurfacePairs;
+  // One corner of a triangle in the file's axes, with its normal of unit length.
+  struct Corner {
+    float x, y, z, u, v, nx, ny, nz;
+  };
 
   int ReadLevel(const std::string& path, BinaryStream& stream, int start_time);
   void ReadEntities(BinaryStream& stream);
@@ -92,8 +107,14 @@ private:
   void ReadVertices(BinaryStream& stream);
   void ReadMeshVertices(BinaryStream& stream);
   void ReadFaces(BinaryStream& stream);
+  // BSP_PatchSubdivisions within its range.
+  int PatchSubdivisions() const;
   void CheckAssemblyWork(const std::string& path) const;
-  void AddFaceTriangles(int face, SurfacePairs& pairs);
-  void WidenBounds(int vertex);
+  void PrintPatchCount() const;
+  void AddFaceTriangles(int face, const std::array<float, 3>& rgb, SurfacePairs& pairs);
+  void AddPatchTriangles(int face, const std::array<float, 3>& rgb, PatchTessellator& tessellator,
+                         SurfacePairs& pairs);
+  void AddMapTriangle(const Corner (&corners)[3], const std::array<float, 3>& rgb, SurfacePairs& pairs);
+  void WidenBounds(float x, float y, float z);
   void PlaceMap();
 };

@@ -2,21 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 #include "bsp/MapLoadError.h"
 #include "bsp/MapMeshes.h"
 #include "bsp/MapTables.h"
 #include "bsp/MapTextureRules.h"
+#include "bsp/PatchTessellator.h"
 #include "bsp/ReportFormat.h"
 #include "engine/api/tarvik.h"
 #include "platform/Console.h"
 
-// The assembly of the polygon and mesh faces into the two map meshes.
+// The assembly of the polygon and mesh faces, and with BSP_PatchSubdivisions the tessellated
+// patch faces, into the two map meshes.
 
 namespace {
 
 constexpr int POLYGON_FACE = 1;
+constexpr int PATCH_FACE = 2;
 constexpr int MESH_FACE = 3;
 // A new surface pair starts when the current one has more vertices than this at a face.
 constexpr int SURFACE_VERTEX_BUDGET = 65000;
@@ -42,8 +44,7 @@ int64_t FaceVertex(int face, int64_t entry) {
   return int64_t{BSP_FaceFirstVertex[face]} + BSP_MeshVertex[static_cast<size_t>(entry)];
 }
 
-// Whether every texture, mesh-vertex and vertex number the face's triangles use lies inside its
-// table; a face that points outside is left out whole.
+// Whether every mesh-vertex entry the face's triangles use lies inside its table.
 bool FaceEntriesInTable(int face) {
   int64_t first = BSP_FaceFirstMeshVertex[face];
   int64_t entries = int64_t{FaceTriangleCount(face)} * 3;
@@ -62,13 +63,49 @@ bool FaceVerticesInTables(int face) {
   return true;
 }
 
-// The face's texture name; a texture number outside the table names nothing, and such a face is
-// left out after its (empty) name has been tested.
-const std::string& FaceTextureName(int face) {
-  static const std::string none;
-  int32_t texture = BSP_FaceTexture[face];
-  return InTable(texture, BSP_TextureName) ? BSP_TextureName[static_cast<size_t>(texture)] : none;
+// Triangles of a patch face at `subdivisions` per piece side; 0 for a patch that is not well formed.
+int64_t PatchTriangleCount(int face, int subdivisions) {
+  if (!PatchTessellator::IsWellFormed(face)) return 0;
+  return PatchTessellator::TriangleCount(BSP_FacePatchWidth[face], BSP_FacePatchHeight[face], subdivisions);
 }
+
+// Triangles the assembly makes of a face it draws.
+int64_t DrawnTriangles(int face, int subdivisions) {
+  return BSP_FaceType[face] == PATCH_FACE ? PatchTriangleCount(face, subdivisions) : FaceTriangleCount(face);
+}
+
+// What the texture names decide for the faces that use them, worked out once for each texture
+// record rather than for every face: the exclusion words found and the class colour.
+class TextureRules {
+public:
+  explicit TextureRules(const std::vector<std::string>& excludes) : none(RulesOf("", excludes)) {
+    for (const std::string& name : BSP_TextureName) rules.push_back(RulesOf(name, excludes));
+  }
+
+  int Exclusions(int face) const { return Of(face).exclusions; }
+  const std::array<float, 3>& ClassColor(int face) const { return Of(face).color; }
+
+private:
+  struct Rules {
+    int exclusions;
+    std::array<float, 3> color;  // as VertexColor takes it
+  };
+
+  static Rules RulesOf(const std::string& name, const std::vector<std::string>& excludes) {
+    MapTextureRules::Color color = MapTextureRules::ClassColor(name);
+    return {MapTextureRules::ExclusionCount(name, excludes),
+            {static_cast<float>(color.r), static_cast<float>(color.g), static_cast<float>(color.b)}};
+  }
+  // A texture number outside the table names nothing: such a face is tested with an empty name,
+  // then left out.
+  const Rules& Of(int face) const {
+    int32_t texture = BSP_FaceTexture[face];
+    return InTable(texture, rules) ? rules[static_cast<size_t>(texture)] : none;
+  }
+
+  std::vector<Rules> rules;
+  Rules none;
+};
 
 // The model's faces clipped to the faces the file holds, so a broken range cannot run outside
 // the tables, nor into entries that no face of the level filled.
@@ -93,14 +130,18 @@ void PrintAssemblyLine(const std::string& label, const std::string& value) {
 // What the assembly builds, worked out from the tables before any vertex is added: the faces
 // drawn, in order, and the vertex count of every surface pair, so that each surface is sized
 // once. Pairs are opened only for faces that are drawn and never stay empty, except the first
-// pair of a map without any face drawn).
+// pair of a map without any face drawn.
 struct AssemblyPlan {
   std::vector<int> faces;
   std::vector<int> surface_vertices{0};
   int exclusions = 0;
+  // Patch faces tessellated, their triangles, and those skipped for being malformed.
+  int patches = 0;
+  int64_t patch_triangles = 0;
+  int malformed_patches = 0;
 
-  void AddFace(int face) {
-    int vertices = 3 * FaceTriangleCount(face);
+  void AddFace(int face, int64_t triangles) {
+    int64_t vertices = 3 * triangles;
     if (vertices == 0) return;  // nothing to draw, so no pair to open
     faces.push_back(face);
     int current = surface_vertices.back();
@@ -116,25 +157,43 @@ struct AssemblyPlan {
         surface_vertices.push_back(0);
         continue;
       }
-      int taken = std::min(vertices, room);
+      int taken = static_cast<int>(std::min<int64_t>(vertices, room));
       surface_vertices.back() += taken;
       vertices -= taken;
     }
+  }
+
+  void AddPatch(int face, int subdivisions) {
+    if (!PatchTessellator::IsWellFormed(face)) {
+      ++malformed_patches;
+      return;
+    }
+    int64_t triangles = PatchTriangleCount(face, subdivisions);
+    ++patches;
+    patch_triangles += triangles;
+    AddFace(face, triangles);
   }
 };
 
 // Faces are taken in model order. Each is tested for the exclusion words before anything else
 // is asked of it, so that a face left out for pointing outside the tables still counts its words.
-AssemblyPlan PlanAssembly(int model_count, int face_count, const std::vector<std::string>& excludes) {
+// Patches take part when `subdivisions` is above 0.
+AssemblyPlan PlanAssembly(int model_count, int face_count, const TextureRules& textures, int subdivisions) {
   AssemblyPlan plan;
   for (int model = 0; model < model_count; ++model) {
     auto [first_face, last_face] = ModelFaces(model, face_count);
     for (int face = first_face; face <= last_face; ++face) {
-      if (BSP_FaceType[face] != POLYGON_FACE && BSP_FaceType[face] != MESH_FACE) continue;
-      int excluded = MapTextureRules::ExclusionCount(FaceTextureName(face), excludes);
+      int type = BSP_FaceType[face];
+      bool patch = type == PATCH_FACE && subdivisions > 0;
+      if (type != POLYGON_FACE && type != MESH_FACE && !patch) continue;
+      int excluded = textures.Exclusions(face);
       plan.exclusions += excluded;
-      if (excluded > 0 || !InTable(BSP_FaceTexture[face], BSP_TextureName) || !FaceVerticesInTables(face)) continue;
-      plan.AddFace(face);
+      if (excluded > 0 || !InTable(BSP_FaceTexture[face], BSP_TextureName)) continue;
+      if (patch) {
+        plan.AddPatch(face, subdivisions);
+      } else if (FaceVerticesInTables(face)) {
+        plan.AddFace(face, FaceTriangleCount(face));
+      }
     }
   }
   return plan;
@@ -151,7 +210,7 @@ public:
 
   // The pair that takes the next triangle, bright_mesh's surface first.
   std::pair<TSurface*, TSurface*> NextTriangle() {
-    if (CountVertices(current.first) >= planned[opened - 1]) Open();
+    if (current.first->CountVertices() >= planned[opened - 1]) Open();
     return current;
   }
 
@@ -167,16 +226,28 @@ private:
   size_t opened = 0;
 };
 
+int TBSP::PatchSubdivisions() const {
+  return std::clamp(BSP_PatchSubdivisions, 0, PatchTessellator::MAX_SUBDIVISIONS);
+}
+
 int TBSP::Q3BSP_AssembleModel() {
   bright_mesh = CreateMesh(nullptr);
   color_mesh = CreateMesh(nullptr);
   EntityFX(bright_mesh, FULL_BRIGHT_NO_CULLING);
   EntityFX(color_mesh, VERTEX_COLORS_NO_CULLING);
-  AssemblyPlan plan = PlanAssembly(BSP_ModelCount, BSP_FaceCount, BSP_TextureExcludes);
+  TextureRules textures(BSP_TextureExcludes);
+  AssemblyPlan plan = PlanAssembly(BSP_ModelCount, BSP_FaceCount, textures, PatchSubdivisions());
   SurfacePairs pairs(plan.surface_vertices);
-  for (int face : plan.faces) AddFaceTriangles(face, pairs);
+  PatchTessellator tessellator(PatchSubdivisions());
   map_triangle_faces.clear();
-  for (int face : plan.faces) map_triangle_faces.insert(map_triangle_faces.end(), FaceTriangleCount(face), face);
+  for (int face : plan.faces) {
+    if (BSP_FaceType[face] == PATCH_FACE) {
+      AddPatchTriangles(face, textures.ClassColor(face), tessellator, pairs);
+    } else {
+      AddFaceTriangles(face, textures.ClassColor(face), pairs);
+    }
+    map_triangle_faces.insert(map_triangle_faces.end(), DrawnTriangles(face, PatchSubdivisions()), face);
+  }
 
   int triangles = 0, vertices = 0;
   for (int s = 1; s <= CountSurfaces(bright_mesh); ++s) {
@@ -187,7 +258,8 @@ int TBSP::Q3BSP_AssembleModel() {
   PrintAssemblyLine("Surfaces:", GroupThousands(std::to_string(CountSurfaces(bright_mesh))));
   PrintAssemblyLine("Triangles:", GroupThousands(std::to_string(triangles)));
   PrintAssemblyLine("Vertices:", GroupThousands(std::to_string(vertices)));
-  PrintAssemblyLine("Exclusions:", GroupThousands(std::to_string(plan.exclusions)));
+  BSP_ExclusionCount = plan.exclusions;
+  PrintAssemblyLine("Exclusions:", GroupThousands(std::to_string(BSP_ExclusionCount)));
   PrintAssemblyLine("Dimensions X:", std::to_string(BSP_X1) + "," + std::to_string(BSP_X2));
   PrintAssemblyLine("Dimensions Y:", std::to_string(BSP_Y1) + "," + std::to_string(BSP_Y2));
   return 0;
@@ -195,14 +267,19 @@ int TBSP::Q3BSP_AssembleModel() {
 
 void TBSP::CheckAssemblyWork(const std::string& path) const {
   // Triangles of the faces before each face number, so that a model's share is one difference.
-  // A face whose mesh-vertex range leaves the table is skipped at once and costs nothing.
+  // A face whose mesh-vertex range leaves the table, or a malformed patch, is skipped at once
+  // and costs nothing.
   auto face_count = static_cast<size_t>(BSP_FaceCount);
   std::vector<int64_t> triangles_before(face_count + 1, 0);
   for (size_t face = 0; face < face_count; ++face) {
     int f = static_cast<int>(face);
-    bool assembled = (BSP_FaceType[face] == POLYGON_FACE || BSP_FaceType[face] == MESH_FACE) &&
-                     FaceEntriesInTable(f);
-    triangles_before[face + 1] = triangles_before[face] + (assembled ? FaceTriangleCount(f) : 0);
+    int64_t triangles = 0;
+    if ((BSP_FaceType[face] == POLYGON_FACE || BSP_FaceType[face] == MESH_FACE) && FaceEntriesInTable(f)) {
+      triangles = FaceTriangleCount(f);
+    } else if (BSP_FaceType[face] == PATCH_FACE && PatchSubdivisions() > 0) {
+      triangles = PatchTriangleCount(f, PatchSubdivisions());
+    }
+    triangles_before[face + 1] = triangles_before[face] + triangles;
   }
   int64_t visits = 0, triangles = 0;
   for (int model = 0; model < BSP_ModelCount; ++model) {
@@ -217,41 +294,79 @@ void TBSP::CheckAssemblyWork(const std::string& path) const {
                                  " the assembly takes");
   }
   if (triangles > BSP_MAX_TRIANGLES) {
-    throw MapLoadError(path, "the faces make " + std::to_string(triangles) +
-                                 " triangles, more than the " + std::to_string(BSP_MAX_TRIANGLES) +
+    std::string patches = PatchSubdivisions() > 0 ? " with patches at " + std::to_string(PatchSubdivisions()) +
+                                                           " subdivisions"
+                                                     : "";
+    throw MapLoadError(path, "the faces make " + std::to_string(triangles) + " triangles" + patches +
+                                 ", more than the " + std::to_string(BSP_MAX_TRIANGLES) +
                                  " the map meshes take");
   }
 }
 
+void TBSP::PrintPatchCount() const {
+  AssemblyPlan plan = PlanAssembly(BSP_ModelCount, BSP_FaceCount, TextureRules(BSP_TextureExcludes), PatchSubdivisions());
+  std::string line = PadRight("Patches:", 16, " ") + PadLeft(GroupThousands(std::to_string(plan.patches)), 8, " ") +
+                     " into " + GroupThousands(std::to_string(plan.patch_triangles)) + " triangles";
+  if (plan.malformed_patches > 0) {
+    line += ", " + GroupThousands(std::to_string(plan.malformed_patches)) + " malformed skipped";
+  }
+  Console::PrintLine(line);
+}
+
 // Normals are normalised as each vertex is added, from the same values a pass over the finished
 // surfaces would read back, so the result is the same without a second pass over every vertex.
-void TBSP::AddFaceTriangles(int face, SurfacePairs& pairs) {
-  MapTextureRules::Color rgb = MapTextureRules::ClassColor(FaceTextureName(face));
+void TBSP::AddFaceTriangles(int face, const std::array<float, 3>& rgb, SurfacePairs& pairs) {
   int64_t first = BSP_FaceFirstMeshVertex[face];
   for (int t = 0; t < FaceTriangleCount(face); ++t) {
-    auto [bright, color] = pairs.NextTriangle();
-    int added[3];
+    Corner corners[3];
     for (int c = 0; c < 3; ++c) {
       auto i = static_cast<size_t>(FaceVertex(face, first + 3 * t + c));
-      WidenBounds(static_cast<int>(i));
-      double nx = BSP_VertexNX[i], ny = BSP_VertexNZ[i], nz = BSP_VertexNY[i];
+      double nx = BSP_VertexNX[i], ny = BSP_VertexNY[i], nz = BSP_VertexNZ[i];
       double length = std::sqrt(nx * nx + ny * ny + nz * nz);
       // A normal of length 0 in the file stays (0, 0, 0) instead of becoming not-a-number.
       double l = length > 0 ? 1.0 / length : 0.0;
-      auto [x, y, z] = std::tuple(static_cast<float>(nx * l), static_cast<float>(ny * l), static_cast<float>(nz * l));
-      // Engine axes are y-up: (file x, file z, file y).
-      for (TSurface* surface : {bright, color}) {
-        added[c] = surface->AddVertex(BSP_VertexX[i], BSP_VertexZ[i], BSP_VertexY[i], BSP_VertexU[i], BSP_VertexV[i], 0);
-        surface->VertexNormal(added[c], x, y, z);
-      }
-      color->VertexColor(added[c], static_cast<float>(rgb.r), static_cast<float>(rgb.g), static_cast<float>(rgb.b), 1.0f);
+      corners[c] = {BSP_VertexX[i], BSP_VertexY[i], BSP_VertexZ[i], BSP_VertexU[i], BSP_VertexV[i],
+                    static_cast<float>(nx * l), static_cast<float>(ny * l), static_cast<float>(nz * l)};
     }
-    for (TSurface* surface : {bright, color}) surface->AddTriangle(added[0], added[1], added[2]);
+    AddMapTriangle(corners, rgb, pairs);
   }
 }
 
-void TBSP::WidenBounds(int vertex) {
-  float x = BSP_VertexX[vertex], y = BSP_VertexY[vertex], z = BSP_VertexZ[vertex];
+void TBSP::AddPatchTriangles(int face, const std::array<float, 3>& rgb, PatchTessellator& tessellator,
+                             SurfacePairs& pairs) {
+  tessellator.TessellateFace(face);
+  const auto& vertices = tessellator.Vertices();
+  const auto& corner_numbers = tessellator.Corners();
+  for (size_t t = 0; t + 2 < corner_numbers.size(); t += 3) {
+    Corner corners[3];
+    for (size_t c = 0; c < 3; ++c) {
+      const PatchTessellator::Vertex& v = vertices[static_cast<size_t>(corner_numbers[t + c])];
+      corners[c] = {v.position[0], v.position[1], v.position[2], v.uv[0], v.uv[1],
+                    v.normal[0], v.normal[1], v.normal[2]};
+    }
+    AddMapTriangle(corners, rgb, pairs);
+  }
+}
+
+// Adds one triangle to both meshes in engine axes, which are y-up: (file x, file z, file y).
+// The two surfaces of a pair hold the same vertices, so a corner has one number on both.
+void TBSP::AddMapTriangle(const Corner (&corners)[3], const std::array<float, 3>& rgb, SurfacePairs& pairs) {
+  auto [bright, color] = pairs.NextTriangle();
+  int added[3];
+  for (int c = 0; c < 3; ++c) {
+    const Corner& corner = corners[c];
+    WidenBounds(corner.x, corner.y, corner.z);
+    added[c] = bright->AddVertex(corner.x, corner.z, corner.y, corner.u, corner.v, 0);
+    bright->VertexNormal(added[c], corner.nx, corner.nz, corner.ny);
+    color->AddVertex(corner.x, corner.z, corner.y, corner.u, corner.v, 0);
+    color->VertexNormal(added[c], corner.nx, corner.nz, corner.ny);
+    color->VertexColor(added[c], rgb[0], rgb[1], rgb[2], 1.0f);
+  }
+  bright->AddTriangle(added[0], added[1], added[2]);
+  color->AddTriangle(added[0], added[1], added[2]);
+}
+
+void TBSP::WidenBounds(float x, float y, float z) {
   BSP_MinX = std::min(BSP_MinX, x);
   BSP_MinY = std::min(BSP_MinY, y);
   BSP_MinZ = std::min(BSP_MinZ, z);

@@ -1,5 +1,6 @@
 #include "bsp/TBSP.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "bsp/MapTables.h"
@@ -59,6 +60,19 @@ int32_t SaturatedInt(float value) {
   return static_cast<int32_t>(value);
 }
 
+// The quoted texts of a block paired up in order: "key" "value" lines.
+std::vector<std::pair<std::string, std::string>> KeyValues(const std::string& block) {
+  std::vector<std::string> quoted;
+  for (size_t at = 0; (at = block.find('"', at)) != std::string::npos;) {
+    size_t close = std::min(block.find('"', at + 1), block.size());
+    quoted.push_back(block.substr(at + 1, close - at - 1));
+    at = close + 1;
+  }
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (size_t i = 0; i + 1 < quoted.size(); i += 2) pairs.emplace_back(quoted[i], quoted[i + 1]);
+  return pairs;
+}
+
 float FloorOf(const std::string& text) {
   return static_cast<float>(std::floor(TextNumbers::ToFloat(text)));
 }
@@ -75,6 +89,7 @@ int TBSP::ParseEntity(const Bank& buffer, int start) {
     if (byte == '}' || StartsEntityBlock(buffer, i)) break;
     text += static_cast<char>(byte);
   }
+  entity->key_values = KeyValues(text);
   if (text.size() >= 2) text.resize(text.size() - 2);
 
   ReplaceAll(text, "\" \"", "=");

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bsp/TBSP.h"
 
@@ -23,6 +25,9 @@ public:
   float y = 0;
   float z = 0;
   int32_t r = 0, g = 0, b = 0;
+  // Every key of the block with its value, in file order, as the file writes them (the fields
+  // above are read from the block's normalised text instead).
+  std::vector<std::pair<std::string, std::string>> key_values;
 
   // Appends the new record to the end of BSP_EntityList.
   TBSPentity();

@@ -1,21 +1,21 @@
 // A skinned, animated model: the jointed arm that `b3dgen demo` writes, playing one of its two
 // motions in a loop. Space blends over to the other motion.
 //
-//   example_animated_arm [arm.b3d]
+//   example_animated_arm [MODEL.b3d]   (arm.b3d, which the examples' build writes beside it)
+#include <filesystem>
 #include <iostream>
 
 #include "engine/api/tarvik.h"
-#include "examples/support/ExampleRun.h"
-#include "platform/FileSystem.h"
+#include "support/ExampleFiles.h"
 
 int main(int argc, char** argv) {
-  ExampleRun run(argc, argv);
-  const std::string file = run.File("arm.b3d");
-  if (!FileSystem::FileExists(file)) {
+  const std::string file = argc > 1 ? argv[1] : ExampleFile("arm.b3d");
+  if (!std::filesystem::is_regular_file(file)) {
     std::cerr << file << ": no such model (write one with: b3dgen demo " << file << ")\n";
     return 1;
   }
   Graphics3D(800, 600, 0, 2, 60, -1);
+  AppTitle("Animated arm");
 
   TMesh* arm = nullptr;
   try {
@@ -36,13 +36,19 @@ int main(int argc, char** argv) {
   TLight* light = CreateLight(1, nullptr);
   RotateEntity(light, 40, 30, 0, 0);
 
-  while (run.NextFrame()) {
-    if (run.input.KeyHit(ExampleRun::KEY_SPACE) != 0) {
+  // The world is updated once a tick of a 60 Hz timer, so the arm moves at the same speed on
+  // any machine.
+  TTimer* timer = CreateTimer(60);
+  while (!KeyHit(KEY_ESCAPE) && !AppTerminate()) {
+    const int ticks = WaitTimer(timer);
+    if (KeyHit(KEY_SPACE) != 0) {
       playing = playing == wave ? bow : wave;
       Animate(arm, 1, 0.5f, playing, 20);  // a blend over 20 updates into the other motion
     }
-    UpdateWorld(1);
+    UpdateWorld(static_cast<float>(ticks));
     RenderWorld();
+    Flip(0);
   }
+  FreeTimer(timer);
   return 0;
 }

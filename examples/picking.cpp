@@ -14,12 +14,10 @@
 #include <string>
 
 #include "engine/api/tarvik.h"
-#include "examples/support/ExampleRun.h"
 
 namespace {
 
 constexpr int PICK_TRIANGLES = 2;
-constexpr int KEY_W = 87;
 constexpr int WINDOW_HEIGHT = 600;
 
 TMesh* AddShape(TMesh* shape, const char* name, float x, int r, int g, int b) {
@@ -40,9 +38,9 @@ std::string Describe(TEntity* picked) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ExampleRun run(argc, argv);
+int main() {
   Graphics3D(800, WINDOW_HEIGHT, 0, 2, 60, -1);
+  AppTitle("Picking");
 
   TPivot* stand = CreatePivot(nullptr);
   NameEntity(stand, "Stand");
@@ -65,12 +63,13 @@ int main(int argc, char** argv) {
   TLight* light = CreateLight(1, nullptr);
   RotateEntity(light, 40, 30, 0, 0);
 
+  TTimer* timer = CreateTimer(60);
   bool world_counts = false;
-  while (run.NextFrame()) {
-    if (run.input.KeyHit(KEY_W) != 0) world_counts = !world_counts;
-    TurnEntity(stand, 0, 0.4f, 0, 0);
+  while (!KeyHit(KEY_ESCAPE) && !AppTerminate()) {
+    TurnEntity(stand, 0, 0.4f * static_cast<float>(WaitTimer(timer)), 0, 0);
+    if (KeyHit(KEY_W) != 0) world_counts = !world_counts;
     // With the camera's matrices of the last frame drawn: the first frame picks nothing.
-    TEntity* picked = CameraPick(camera, static_cast<float>(run.input.MouseX()), static_cast<float>(run.input.MouseY()));
+    TEntity* picked = CameraPick(camera, static_cast<float>(MouseX()), static_cast<float>(MouseY()));
     if (picked) {
       PositionEntity(dot, PickedX(), PickedY(), PickedZ(), 0);
       ShowEntity(dot);
@@ -88,6 +87,8 @@ int main(int argc, char** argv) {
     }
     Text(0, WINDOW_HEIGHT - 24, "Picked: " + Describe(picked));
     EndOrr2D();
+    Flip(0);
   }
+  FreeTimer(timer);
   return 0;
 }

@@ -1,16 +1,18 @@
-// The smallest scene: a camera, a light and a textured cube that turns.
+// The smallest scene: a camera, a light and a textured cube that turns, once a tick of a 60 Hz
+// timer, so at the same speed on any machine.
 //
-//   example_spinning_cube [IMAGE]   the picture on the cube's faces (examples/media/crate.png)
+//   example_spinning_cube [IMAGE]   the picture on the cube's faces (crate.png)
 #include "engine/api/tarvik.h"
-#include "examples/support/ExampleRun.h"
+#include "support/ExampleFiles.h"
 
 int main(int argc, char** argv) {
-  ExampleRun run(argc, argv);
+  const std::string image = argc > 1 ? argv[1] : ExampleFile("crate.png");
   Graphics3D(800, 600, 0, 2, 60, -1);
+  AppTitle("Spinning cube");
 
   TMesh* cube = CreateCube(nullptr);
   // Flag 1: colour. A file that cannot be loaded gives no texture and leaves the cube plain.
-  TTexture* crate = LoadTexture(run.File("examples/media/crate.png"), 1);
+  TTexture* crate = LoadTexture(image, 1);
   EntityTexture(cube, crate, 0, 0);
 
   TCamera* camera = CreateCamera(nullptr);
@@ -21,9 +23,13 @@ int main(int argc, char** argv) {
   TLight* light = CreateLight(1, nullptr);
   RotateEntity(light, 45, 30, 0, 0);
 
-  while (run.NextFrame()) {
-    TurnEntity(cube, 0.7f, 1.0f, 0, 0);
+  TTimer* timer = CreateTimer(60);
+  while (!KeyHit(KEY_ESCAPE) && !AppTerminate()) {
+    const auto ticks = static_cast<float>(WaitTimer(timer));
+    TurnEntity(cube, 0.7f * ticks, 1.0f * ticks, 0, 0);
     RenderWorld();
+    Flip(0);
   }
+  FreeTimer(timer);
   return 0;
 }

@@ -3,19 +3,19 @@
 // that turns like any other entity. A fountain throws 300 sparks, all members of one batch that
 // is drawn with a single draw call; each spark rises, falls back and starts again.
 //
-//   example_sprites_and_particles [MEDIA]   the folder of crate.png and spark.png (examples/media)
+//   example_sprites_and_particles
 #include <random>
 #include <vector>
 
 #include "engine/api/tarvik.h"
-#include "examples/support/ExampleRun.h"
+#include "support/ExampleFiles.h"
 
 namespace {
 
 constexpr int COLOUR = 1;       // texture flag: colour only
 constexpr int FREE_SPRITE = 2;  // view mode: the sprite keeps its own orientation
 constexpr int SPARKS = 300;
-constexpr float GRAVITY = 0.012f;  // units per frame, per frame
+constexpr float GRAVITY = 0.012f;  // units per tick, per tick
 
 struct Spark {
   TBatchSprite* sprite;
@@ -39,10 +39,11 @@ void Move(Spark& spark, std::mt19937& random) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ExampleRun run(argc, argv);
-  const std::string media = run.File("examples/media") + "/";
+int main() {
+  const std::string crate_image = ExampleFile("crate.png");
+  const std::string spark_image = ExampleFile("spark.png");
   Graphics3D(800, 600, 0, 2, 60, -1);
+  AppTitle("Sprites and particles");
 
   TCamera* camera = CreateCamera(nullptr);
   PositionEntity(camera, 0, 4, -10, 0);
@@ -60,21 +61,21 @@ int main(int argc, char** argv) {
   PositionEntity(fountain, 0, 0.6f, 0, 0);
 
   // A sprite loaded with a colour-only texture is drawn additively; brighter where it overlaps.
-  TSprite* rolling = LoadSprite(media + "crate.png", COLOUR, nullptr);
+  TSprite* rolling = LoadSprite(crate_image, COLOUR, nullptr);
   EntityBlend(rolling, 1);  // but a crate should hide what lies behind it
   ScaleSprite(rolling, 1.2f, 1.2f);
   PositionEntity(rolling, -4, 3.5f, 1, 0);
-  TSprite* glow = LoadSprite(media + "spark.png", COLOUR, nullptr);
+  TSprite* glow = LoadSprite(spark_image, COLOUR, nullptr);
   EntityColor(glow, 255, 160, 40);
   ScaleSprite(glow, 3, 3);
   PositionEntity(glow, 4, 3.5f, 1, 0);
-  TSprite* free = LoadSprite(media + "crate.png", COLOUR, nullptr);
+  TSprite* free = LoadSprite(crate_image, COLOUR, nullptr);
   EntityBlend(free, 1);
   SpriteViewMode(free, FREE_SPRITE);
   PositionEntity(free, 0, 6.5f, 3, 0);
 
   // The batch gets its texture first; every batch sprite made afterwards joins it.
-  LoadBatchTexture(media + "spark.png", COLOUR, 1);
+  LoadBatchTexture(spark_image, COLOUR, 1);
   std::mt19937 random(7);
   std::vector<Spark> sparks(SPARKS);
   for (int i = 0; i < SPARKS; ++i) {
@@ -87,11 +88,19 @@ int main(int argc, char** argv) {
     for (int step = i % 50; step > 0; --step) Move(spark, random);
   }
 
-  while (run.NextFrame()) {
-    RotateSprite(rolling, static_cast<float>(run.Frame() * 2));
-    TurnEntity(free, 0, 1.5f, 0, 0);
-    for (Spark& spark : sparks) Move(spark, random);
+  // Everything moves once a tick of a 60 Hz timer, so at the same speed on any machine.
+  TTimer* timer = CreateTimer(60);
+  float roll = 0;
+  while (!KeyHit(KEY_ESCAPE) && !AppTerminate()) {
+    for (int ticks = WaitTimer(timer); ticks > 0; --ticks) {
+      roll += 2;
+      TurnEntity(free, 0, 1.5f, 0, 0);
+      for (Spark& spark : sparks) Move(spark, random);
+    }
+    RotateSprite(rolling, roll);
     RenderWorld();
+    Flip(0);
   }
+  FreeTimer(timer);
   return 0;
 }

@@ -2,23 +2,21 @@
 // turn): gravity pulls it down, it slides along walls and walks up slopes without sliding back
 // down them. The triangle of the level under the mouse pointer is picked and drawn in yellow.
 //
-//   example_walking [LEVEL.bsp]     (the demo level that `bspgen demo` writes, by default)
+//   example_walking [LEVEL]   a .bsp file or a .pk3 archive (demo.bsp, which the examples' build
+//                             writes beside it)
 #include <cstdio>
 
-#include "bsp/MapLoadError.h"
-#include "bsp/MapMeshes.h"
-#include "bsp/MapTables.h"
-#include "bsp/TBSP.h"
+#include "bsp/LevelFunctions.h"
 #include "engine/api/tarvik.h"
-#include "examples/support/ExampleRun.h"
+#include "support/ExampleFiles.h"
 
 namespace {
 
 constexpr int PLAYER = 1;
 constexpr int LEVEL = 2;
-constexpr float WALK_STEP = 8;  // units per frame
-constexpr float TURN_STEP = 3;  // degrees per frame
-constexpr float FALL_STEP = 6;  // units per frame
+constexpr float WALK_STEP = 8;  // units per tick of the 60 Hz timer
+constexpr float TURN_STEP = 3;  // degrees per tick
+constexpr float FALL_STEP = 6;  // units per tick
 
 // The level's triangle `tri` of `surface` copied into the one triangle of `marker`, in world
 // coordinates, lifted a little off the level so that it is drawn over it.
@@ -34,22 +32,18 @@ void MarkTriangle(TMesh* level, TSurface* surface, int tri, TMesh* marker) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ExampleRun run(argc, argv);
-  const std::string path = run.File("demo.bsp");
+  const std::string path = argc > 1 ? argv[1] : ExampleFile("demo.bsp");
   Graphics3D(800, 600, 0, 2, 60, -1);
+  AppTitle("Walking");
 
-  AllocateMapTables();
-  TBSP map;
-  map.BSP_TextureExcludes = {"sky", "common", "skies", "haze", "siwa_water", "sun"};
-  try {
-    map.LoadBSP(path);
-  } catch (const MapLoadError& failure) {
-    std::fprintf(stderr, "example_walking: %s\n", failure.what());
+  TLevel* map = LoadLevel(path, 0);
+  if (map == nullptr) {
+    std::fprintf(stderr, "example_walking: %s\n", LevelError().c_str());
     return 1;
   }
   // Both map meshes hold the same triangles: walk on the coloured one.
-  HideEntity(bright_mesh);
-  TMesh* level = color_mesh;
+  HideEntity(LevelMesh(map, 1));
+  TMesh* level = LevelMesh(map, 2);
   EntityType(level, LEVEL, 0);
   EntityPickMode(level, 2, 0);
 
@@ -87,22 +81,29 @@ int main(int argc, char** argv) {
   EntityFX(marker, TBrush::FX_FULL_BRIGHT | TBrush::FX_NO_CULLING);
   HideEntity(marker);
 
-  while (run.NextFrame()) {
-    if (run.input.KeyDown(ExampleRun::KEY_LEFT)) TurnEntity(player, 0, TURN_STEP, 0, 0);
-    if (run.input.KeyDown(ExampleRun::KEY_RIGHT)) TurnEntity(player, 0, -TURN_STEP, 0, 0);
-    if (run.input.KeyDown(ExampleRun::KEY_UP)) MoveEntity(player, 0, 0, WALK_STEP);
-    if (run.input.KeyDown(ExampleRun::KEY_DOWN)) MoveEntity(player, 0, 0, -WALK_STEP);
-    TranslateEntity(player, 0, -FALL_STEP, 0, 0);
-    UpdateWorld(1);
+  TTimer* timer = CreateTimer(60);
+  while (!KeyHit(KEY_ESCAPE) && !AppTerminate()) {
+    // One step of the walk a tick, so it goes at the same speed on any machine.
+    for (int ticks = WaitTimer(timer); ticks > 0; --ticks) {
+      if (KeyDown(KEY_LEFT)) TurnEntity(player, 0, TURN_STEP, 0, 0);
+      if (KeyDown(KEY_RIGHT)) TurnEntity(player, 0, -TURN_STEP, 0, 0);
+      if (KeyDown(KEY_UP)) MoveEntity(player, 0, 0, WALK_STEP);
+      if (KeyDown(KEY_DOWN)) MoveEntity(player, 0, 0, -WALK_STEP);
+      TranslateEntity(player, 0, -FALL_STEP, 0, 0);
+      UpdateWorld(1);
+    }
 
     // The camera's matrices are those of the last frame drawn: the first frame picks nothing.
-    if (CameraPick(camera, run.input.MouseX(), run.input.MouseY()) == level) {
+    if (CameraPick(camera, static_cast<float>(MouseX()), static_cast<float>(MouseY())) == level) {
       MarkTriangle(level, PickedSurface(), PickedTriangle(), marker);
       ShowEntity(marker);
     } else {
       HideEntity(marker);
     }
     RenderWorld();
+    Flip(0);
   }
+  FreeTimer(timer);
+  FreeLevel(map);
   return 0;
 }

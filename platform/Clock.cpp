@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 
 #include <chrono>
+#include <thread>
 
 namespace {
 const auto clock_origin = std::chrono::steady_clock::now();
@@ -13,4 +14,8 @@ int Clock::Millisecs() {
 
 double Clock::Seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - clock_origin).count();
+}
+
+void Clock::Sleep(int milliseconds) {
+  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

@@ -7,4 +7,6 @@ public:
   static int Millisecs();
   // The same clock with sub-millisecond resolution, for measurements.
   static double Seconds();
+  // Sleeps for `milliseconds` (nothing for 0 or less).
+  static void Sleep(int milliseconds);
 };

@@ -6,4 +6,6 @@
 class Console {
 public:
   static void PrintLine(const std::string& line);
+  // While muted, lines are dropped (a library caller that did not ask for a report).
+  static void Mute(bool muted);
 };

@@ -2,8 +2,42 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 #include "platform/Input.h"
 #include "platform/Timer.h"
+
+namespace {
+
+constexpr int CONTROL_CHARACTER_KEYS[] = {8, 9, 13, 27};  // backspace, tab, enter, escape
+
+bool IsControlCharacterKey(int code) {
+  for (int key : CONTROL_CHARACTER_KEYS) {
+    if (key == code) return true;
+  }
+  return false;
+}
+
+// The code points of UTF-8 text; a byte that starts no valid sequence stands for itself.
+std::vector<int> CodePoints(const char* text) {
+  std::vector<int> codes;
+  const auto* byte = reinterpret_cast<const unsigned char*>(text);
+  while (*byte != 0) {
+    int length = *byte >= 0xF0 ? 4 : *byte >= 0xE0 ? 3 : *byte >= 0xC0 ? 2 : 1;
+    int code = length == 1 ? *byte : *byte & (0x7F >> length);
+    int taken = 1;
+    while (taken < length && (byte[taken] & 0xC0) == 0x80) code = (code << 6) | (byte[taken++] & 0x3F);
+    if (taken < length) {
+      code = *byte;
+      taken = 1;
+    }
+    codes.push_back(code);
+    byte += taken;
+  }
+  return codes;
+}
+
+}  // namespace
 
 EventQueue::EventQueue(Input& input)
     : input(input), events_ready(SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {
@@ -52,6 +86,9 @@ Event EventQueue::Dispatch(const SDL_Event& event) {
     case SDL_MOUSEWHEEL:
       input.TurnWheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
       return {Event::MOUSE_WHEEL};
+    case SDL_TEXTINPUT:
+      for (int code : CodePoints(event.text.text)) input.TypeCharacter(code);
+      return {};
     case SDL_QUIT:
       return DispatchClose();
     case SDL_WINDOWEVENT:
@@ -69,6 +106,9 @@ Event EventQueue::DispatchKey(const SDL_KeyboardEvent& key) {
     input.ReleaseKey(code);
     return {Event::KEY_UP};
   }
+  // Text input brings printable characters only; these keys type their control characters,
+  // repeating as they are held.
+  if (IsControlCharacterKey(code)) input.TypeCharacter(code);
   // Auto-repeat is not a new press; keys without a code are not tracked at all.
   if (code != 0 && key.repeat == 0) input.PressKey(code);
   return {Event::KEY_DOWN};

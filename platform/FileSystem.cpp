@@ -1,5 +1,8 @@
 #include "platform/FileSystem.h"
 
+#include <SDL_filesystem.h>
+#include <SDL_stdinc.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -71,6 +74,14 @@ std::string FileSystem::CurrentDir() {
   std::error_code ec;
   auto dir = std::filesystem::current_path(ec);
   return ec ? std::string() : dir.string();
+}
+
+std::string FileSystem::ProgramDir() {
+  char* base = SDL_GetBasePath();
+  if (base == nullptr) return "";
+  std::string dir = base;
+  SDL_free(base);
+  return dir;
 }
 
 bool FileSystem::SetCurrentDir(const std::string& path) {

@@ -18,6 +18,8 @@ public:
   // returns false and says why in `error`.
   static bool ListFiles(const std::string& folder, std::vector<std::string>& names, std::string& error);
   static std::string CurrentDir();
+  // The folder of the running program's executable, ending in "/"; empty when it is not known.
+  static std::string ProgramDir();
   // Makes `path` the current directory; false (and nothing changed) when it cannot.
   static bool SetCurrentDir(const std::string& path);
 };

@@ -5,11 +5,18 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/Display.h"
 #include "platform/TextLayer.h"
 
 namespace {
 
 constexpr const char* CAPTION = "Tarvik";
+// The oldest OpenGL the renderer runs on: cube maps, texture combiners and multitexturing are
+// core from 1.3 (buffer objects and framebuffer objects are used where the driver has them). A
+// context of any later version that keeps these is accepted, so drivers that offer only GL 1.4
+// or 1.5 open too, where SDL's own default request for 2.1 is refused.
+constexpr int GL_MAJOR_VERSION_NEEDED = 1;
+constexpr int GL_MINOR_VERSION_NEEDED = 3;
 // Beyond this the window system refuses the window anyway.
 constexpr int LARGEST_SIDE = 16384;
 // Given up in this order when the driver has no pixel format with all of them.
@@ -21,13 +28,6 @@ int ClampSide(int side) { return std::clamp(side, 1, LARGEST_SIDE); }
 bool IsHighColour(int depth) { return depth > 0 && depth <= 16; }
 
 int MinimumBits(int flags, int buffer, int bits) { return (flags & buffer) != 0 ? bits : 0; }
-
-// SDL's video stays up for the rest of the process once started: bringing it down and up again
-// between windows leaves new GL contexts not current on X11 although SDL reports them current.
-bool StartVideo() {
-  static const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  return started;
-}
 
 int Attribute(SDL_GLattr attribute) {
   int value = 0;
@@ -41,7 +41,7 @@ GraphicsWindow::GraphicsWindow(int width, int height, int depth, int rate, int f
                                Visibility visibility) {
   width = ClampSide(width);
   height = ClampSide(height);
-  if (!StartVideo() || !OpenWithFallback(width, height, depth, flags)) return;
+  if (!Display::Start() || !OpenWithFallback(width, height, depth, flags)) return;
   obtained_buffers = ReadBufferBits();
   vertical_sync = SDL_GL_SetSwapInterval(1) == 0;
   if (depth != 0) EnterFullScreen(width, height, depth, rate);
@@ -76,8 +76,14 @@ bool GraphicsWindow::MakeCurrent() {
   return context != nullptr && SDL_GL_MakeCurrent(window, context) == 0;
 }
 
-void GraphicsWindow::Flip() {
-  if (window != nullptr) SDL_GL_SwapWindow(window);
+void GraphicsWindow::Flip(bool wait_for_retrace) {
+  if (window == nullptr) return;
+  // The driver is asked again only when the wish changes: some refuse, and asking costs.
+  if (wait_for_retrace != retrace_wanted) {
+    retrace_wanted = wait_for_retrace;
+    vertical_sync = SDL_GL_SetSwapInterval(wait_for_retrace ? 1 : 0) == 0 && wait_for_retrace;
+  }
+  SDL_GL_SwapWindow(window);
 }
 
 void GraphicsWindow::Close() {
@@ -123,6 +129,8 @@ bool GraphicsWindow::TryOpen(int width, int height, int depth, int flags) {
 void GraphicsWindow::RequestPixelFormat(int depth, int flags) {
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, GL_MAJOR_VERSION_NEEDED);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, GL_MINOR_VERSION_NEEDED);
   int channel_bits = IsHighColour(depth) ? 5 : 8;
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channel_bits);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, channel_bits);

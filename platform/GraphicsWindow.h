@@ -63,8 +63,8 @@ public:
   void SetResizable(bool resizable);
 
   bool MakeCurrent();
-  // Shows the back buffer.
-  void Flip();
+  // Shows the back buffer, waiting for the vertical retrace first unless told not to.
+  void Flip(bool wait_for_retrace = true);
   void Close();
 
 private:
@@ -79,4 +79,5 @@ private:
   int obtained_flags = 0;
   BufferBits obtained_buffers;
   bool vertical_sync = false;
+  bool retrace_wanted = true;
 };

@@ -138,12 +138,16 @@ void Input::MoveMouse(int x, int y) {
   mouse_y = y;
 }
 
-void Input::TurnWheel(int steps) { wheel += steps; }
+void Input::PlaceMouse(int x, int y) {
+  origin_x += x - mouse_x;
+  origin_y += y - mouse_y;
+  MoveMouse(x, y);
+}
 
-int Input::MouseZSpeed() {
-  int steps = wheel - wheel_read;
-  wheel_read = wheel;
-  return steps;
+void Input::TurnWheel(int notches) { wheel += notches; }
+
+void Input::TypeCharacter(int code) {
+  if (typed.size() < MAX_TYPED) typed.push_back(code);
 }
 
 void Input::RequestTerminate() { terminate_requested = true; }
@@ -155,6 +159,37 @@ bool Input::KeyDown(int code) const { return IsDown(Find(keys, code)); }
 int Input::MouseHit(int button) { return TakeHits(Find(buttons, ButtonIndex(button))); }
 
 bool Input::MouseDown(int button) const { return IsDown(Find(buttons, ButtonIndex(button))); }
+
+int Input::TakeMovement(int position, int& origin) {
+  int movement = position - origin;
+  origin = position;
+  return movement;
+}
+
+int Input::MouseXSpeed() { return TakeMovement(mouse_x, origin_x); }
+
+int Input::MouseYSpeed() { return TakeMovement(mouse_y, origin_y); }
+
+int Input::MouseZSpeed() { return TakeMovement(wheel, origin_z); }
+
+int Input::TakeCharacter() {
+  if (typed.empty()) return 0;
+  int code = typed.front();
+  typed.pop_front();
+  return code;
+}
+
+void Input::FlushKeys() {
+  for (Switch& key : keys) key.hits = 0;
+  typed.clear();
+}
+
+void Input::FlushMouse() {
+  for (Switch& button : buttons) button.hits = 0;
+  origin_x = mouse_x;
+  origin_y = mouse_y;
+  origin_z = wheel;
+}
 
 bool Input::AppTerminate() {
   bool requested = terminate_requested;

@@ -3,6 +3,7 @@
 #include <SDL_scancode.h>
 
 #include <array>
+#include <deque>
 
 // Keyboard and mouse state as the program polls it. The event queue feeds it from the window's
 // events through the Press/Release/Move entry points, which tests may call directly.
@@ -12,6 +13,7 @@ class Input {
 public:
   static constexpr int KEY_CODE_COUNT = 256;
   static constexpr int MOUSE_BUTTON_COUNT = 3;
+  static constexpr int MAX_TYPED = 256;
 
   // The virtual-key code of a physical key, 0 for keys without one. Keys are taken by
   // position, so digits and letters keep their codes whatever the keyboard layout.
@@ -23,9 +25,14 @@ public:
   void ReleaseKey(int code);
   void PressMouse(int button);
   void ReleaseMouse(int button);
+  // The pointer's position as the window reports it.
   void MoveMouse(int x, int y);
-  // Turns the wheel by `steps` notches, positive away from the user.
-  void TurnWheel(int steps);
+  // The pointer put somewhere by the program: the jump is not movement (see MouseXSpeed).
+  void PlaceMouse(int x, int y);
+  // Wheel notches, positive away from the user.
+  void TurnWheel(int notches);
+  // A character typed, as a Unicode code point; characters past MAX_TYPED waiting are dropped.
+  void TypeCharacter(int code);
   void RequestTerminate();
 
   // Presses since the last query of this key; the query resets the count.
@@ -36,10 +43,18 @@ public:
   bool MouseDown(int button) const;
   int MouseX() const { return mouse_x; }
   int MouseY() const { return mouse_y; }
-  // The wheel's notches turned since the input began, positive away from the user.
+  // The wheel's position: notches turned away from the user, less those turned back.
   int MouseZ() const { return wheel; }
-  // Notches turned since the last call.
+  // Movement along an axis since the last query of that axis; the query resets it.
+  int MouseXSpeed();
+  int MouseYSpeed();
   int MouseZSpeed();
+  // The oldest character typed that has not been taken yet, 0 when none waits.
+  int TakeCharacter();
+  // Forgets key hits and the characters typed; held keys stay held.
+  void FlushKeys();
+  // Forgets button hits and movement; held buttons stay held.
+  void FlushMouse();
   // Whether the window was asked to close since the last call; the call clears the request.
   bool AppTerminate();
 
@@ -62,6 +77,8 @@ private:
   static void Release(Switch* control);
   static int TakeHits(Switch* control);
   static bool IsDown(const Switch* control);
+  // `position` less `origin`, with the origin moved up to the position.
+  static int TakeMovement(int position, int& origin);
 
   std::array<Switch, KEY_CODE_COUNT> keys{};
   // Button n is kept at index n - 1.
@@ -69,6 +86,10 @@ private:
   int mouse_x = 0;
   int mouse_y = 0;
   int wheel = 0;
-  int wheel_read = 0;
+  // Where the pointer and wheel were when their movement was last asked for.
+  int origin_x = 0;
+  int origin_y = 0;
+  int origin_z = 0;
+  std::deque<int> typed;
   bool terminate_requested = false;
 };

@@ -99,6 +99,14 @@ bool IsKey(const std::uint8_t* pixel, std::uint8_t red, std::uint8_t green, std:
 
 }  // namespace
 
+Pixmap Pixmap::UpsideDown() const {
+  Pixmap flipped(width, height, has_alpha);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(flipped.Row(y), Row(height - 1 - y), static_cast<std::size_t>(width) * BYTES_PER_PIXEL);
+  }
+  return flipped;
+}
+
 Pixmap Pixmap::MaskColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const {
   Pixmap masked(width, height, true);
   for (int y = 0; y < height; ++y) {

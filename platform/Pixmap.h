@@ -39,6 +39,8 @@ public:
   // sizes use a Mitchell filter (Catmull-Rom when enlarging). Colour is weighed by alpha, so
   // that transparent pixels do not bleed into their neighbours.
   Pixmap Resized(int w, int h) const;
+  // A new image with the rows in reverse order, the bottom row first.
+  Pixmap UpsideDown() const;
   // A new image in which pixels of the key colour get alpha 0 and take the average colour of
   // their non-key neighbours (black when there are none); every other pixel gets alpha 255.
   Pixmap MaskColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const;

@@ -29,8 +29,7 @@ constexpr int VRTS_NORMALS = 1;
 constexpr int VRTS_COLOURS = 2;
 constexpr int MAX_SURFACE_VERTICES = 65536;   // what 16-bit triangle indices can address
 constexpr int NO_BRUSH = -1;
-// Key tables hold an entry per frame for every bone. A file may ask for many frames with few
-// keys, but not for more entries than this or than it has bytes.
+// Key table entries a load may make in all, at the least (more for a larger file).
 constexpr int64_t MIN_KEY_ENTRY_BUDGET = int64_t{1} << 20;
 // Vertices the surfaces of a load may copy out of the vertex lists: this many, plus so many
 // times the vertices the lists hold.
@@ -52,8 +51,9 @@ struct NodeValues {
 };
 
 // `count` entries of `width` values from entry `first` of `values`; missing ones read as 0.
-std::vector<float> Slice(const std::vector<float>& values, int width, int first, int count) {
-  std::vector<float> slice(static_cast<size_t>(count) * static_cast<size_t>(width), 0.0f);
+template <typename Array>
+Array Slice(const Array& values, int width, int first, int count) {
+  Array slice(static_cast<size_t>(count) * static_cast<size_t>(width), 0.0f);
   const size_t begin = static_cast<size_t>(first) * static_cast<size_t>(width);
   if (begin < values.size()) {
     const size_t available = std::min(slice.size(), values.size() - begin);
@@ -135,6 +135,7 @@ public:
       ReadHeader();
       while (in_.Tell() < in_.Size()) NextChunk();
       if (bone_ != nullptr) FinishBone();
+      FinishAnimation();
     } catch (const B3dLoadError&) {
       FreeCreated();
       throw;
@@ -500,6 +501,9 @@ private:
 
   // Animation ----------------------------------------------------------------------------------
 
+  // The frame count of an ANIM chunk sizes the key tables of the bones that follow and starts
+  // the current mesh's animation; it may also come after the mesh's bones (after the node's
+  // children), whose weights it then keeps.
   void ReadAnim() {
     NeedRecord(3 * INT_SIZE);
     in_.ReadInt();  // flags: not used
@@ -511,12 +515,18 @@ private:
     mesh_->anim = 1;
     mesh_->anim_seqs_first[0] = 0;
     mesh_->anim_seqs_last[0] = frames;
-    for (TSurface* old : mesh_->anim_surf_list) delete old;
-    mesh_->anim_surf_list.clear();
-    for (const TSurface* surface : *mesh_->surf_list) {
+    MakeAnimatedSurfaces(*mesh_);
+  }
+
+  // Gives the mesh an animated surface for each of its surfaces, once: the deformed positions
+  // and normals (starting at rest) and room for four bone influences a vertex.
+  static void MakeAnimatedSurfaces(TMesh& mesh) {
+    if (!mesh.anim_surf_list.empty()) return;
+    for (const TSurface* surface : *mesh.surf_list) {
       auto* animated = new TSurface;
       animated->no_verts = surface->no_verts;
       animated->vert_coords = surface->vert_coords;
+      animated->vert_norm = surface->vert_norm;
       animated->vmin = surface->vmin;
       animated->vmax = surface->vmax;
       const auto entries = static_cast<size_t>(std::max(surface->no_verts, 0)) + 1;
@@ -528,16 +538,23 @@ private:
                             &animated->vert_weight4}) {
         weights->assign(entries, 0.0f);
       }
-      mesh_->anim_surf_list.push_back(animated);
+      mesh.anim_surf_list.push_back(animated);
+    }
+  }
+
+  // Key tables take an entry per frame for every bone. A file may ask for many frames with few
+  // keys, but not for more entries in all than this budget or than it has bytes.
+  void SpendKeyEntries(int64_t entries, int64_t frames) {
+    key_entries_ += entries;
+    if (key_entries_ > std::max(MIN_KEY_ENTRY_BUDGET, in_.Size())) {
+      FailChunk("key tables of " + std::to_string(frames) + " frames for this many bones are too large");
     }
   }
 
   void ReadBone() {
     if (mesh_ == nullptr) FailChunk("a bone before any MESH");
-    key_entries_ += int64_t{frames_} + 1;
-    if (key_entries_ > std::max(MIN_KEY_ENTRY_BUDGET, in_.Size())) {
-      FailChunk("key tables of " + std::to_string(frames_) + " frames for this many bones are too large");
-    }
+    SpendKeyEntries(int64_t{frames_} + 1, frames_);
+    MakeAnimatedSurfaces(*mesh_);
     const int number = static_cast<int>(mesh_->bones.size()) + 1;
     while (!AtChunkEnd()) {
       NeedRecord(INT_SIZE + FLOAT_SIZE);
@@ -604,6 +621,12 @@ private:
     bone_ = nullptr;
   }
 
+  // One key as the file gives it.
+  struct Key {
+    int frame;
+    float p[3], s[3], q[4];
+  };
+
   void ReadKeys() {
     const int flags = ReadInt();
     const int components = flags & (TAnimationKeys::POSITION | TAnimationKeys::SCALE | TAnimationKeys::ROTATION);
@@ -612,45 +635,71 @@ private:
     const bool rotation = (flags & TAnimationKeys::ROTATION) != 0;
     const int64_t record = INT_SIZE + (position ? 3 * FLOAT_SIZE : 0) + (scale ? 3 * FLOAT_SIZE : 0) +
                            (rotation ? 4 * FLOAT_SIZE : 0);
-    TAnimationKeys* keys = node_bone_ != nullptr ? node_bone_->keys.get() : nullptr;
+    // Read whole first (each key takes its bytes of the file), so that the tables grow once.
+    std::vector<Key> chunk;
+    int highest = 0;
     while (!AtChunkEnd()) {
       NeedRecord(record);
-      const int frame = in_.ReadInt();
-      float p[3] = {}, s[3] = {}, q[4] = {};
+      Key key{in_.ReadInt(), {}, {1.0f, 1.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.0f}};
       if (position) {
-        for (float& v : p) v = in_.ReadFloat();
+        for (float& v : key.p) v = in_.ReadFloat();
       }
       if (scale) {
-        for (float& v : s) v = in_.ReadFloat();
+        for (float& v : key.s) v = in_.ReadFloat();
       }
       if (rotation) {
-        for (float& v : q) v = in_.ReadFloat();
+        for (float& v : key.q) v = in_.ReadFloat();
       }
-      if (keys == nullptr) continue;  // keys of a node that is not a bone
-      if (frame < 0 || frame > keys->frames) {
-        FailChunk("key frame " + std::to_string(frame) + " outside 0.." + std::to_string(keys->frames));
-      }
-      const auto f = static_cast<size_t>(frame);
+      if (key.frame < 0) FailChunk("key frame " + std::to_string(key.frame) + " is negative");
+      highest = std::max(highest, key.frame);
+      chunk.push_back(key);
+    }
+    if (node_bone_ != nullptr) StoreKeys(*node_bone_->keys, chunk, highest, components);
+    // Keys of a node that is not a bone are read and dropped.
+    if (bone_ != nullptr && NextTag() != "KEYS") FinishBone();
+  }
+
+  // Exporters number frames from 1, so keys may run past the ANIM frame count: the table then
+  // grows to the highest key frame.
+  void StoreKeys(TAnimationKeys& keys, const std::vector<Key>& chunk, int highest, int components) {
+    if (highest > keys.frames) {
+      SpendKeyEntries(int64_t{highest} - keys.frames, highest);
+      keys.Resize(highest + 1);
+      keys.frames = highest;
+    }
+    for (const Key& key : chunk) {
+      const auto f = static_cast<size_t>(key.frame);
       // Chunks for different components of one frame combine; a repeated one replaces.
-      keys->flags[f] |= components;
-      if (position) {
-        keys->px[f] = p[0];
-        keys->py[f] = p[1];
-        keys->pz[f] = -p[2];
+      keys.flags[f] |= components;
+      if ((components & TAnimationKeys::POSITION) != 0) {
+        keys.px[f] = key.p[0];
+        keys.py[f] = key.p[1];
+        keys.pz[f] = -key.p[2];
       }
-      if (scale) {
-        keys->sx[f] = s[0];
-        keys->sy[f] = s[1];
-        keys->sz[f] = s[2];
+      if ((components & TAnimationKeys::SCALE) != 0) {
+        keys.sx[f] = key.s[0];
+        keys.sy[f] = key.s[1];
+        keys.sz[f] = key.s[2];
       }
-      if (rotation) {
-        keys->qw[f] = -q[0];
-        keys->qx[f] = q[1];
-        keys->qy[f] = q[2];
-        keys->qz[f] = -q[3];
+      if ((components & TAnimationKeys::ROTATION) != 0) {
+        keys.qw[f] = -key.q[0];
+        keys.qx[f] = key.q[1];
+        keys.qy[f] = key.q[2];
+        keys.qz[f] = -key.q[3];
       }
     }
-    if (bone_ != nullptr && NextTag() != "KEYS") FinishBone();
+  }
+
+  // Sequence 0 of every animated mesh spans every frame its bones have keys for, whether the
+  // ANIM chunk counted them or not. (Shorter tables read as frames without keys.)
+  void FinishAnimation() {
+    for (TEntity* entity : created_) {
+      auto* mesh = dynamic_cast<TMesh*>(entity);
+      if (mesh == nullptr || mesh->anim == 0) continue;
+      for (const TBone* bone : mesh->bones) {
+        mesh->anim_seqs_last[0] = std::max(mesh->anim_seqs_last[0], bone->keys->frames);
+      }
+    }
   }
 
   // Takes everything this load made out of the world again.

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <iterator>
 #include <vector>
 
 #include "engine/anim/TBone.h"
+#include "engine/core/TEntity.h"
 #include "engine/core/TQuaternion.h"
 #include "engine/geometry/TMesh.h"
 
@@ -32,11 +32,13 @@ TMesh* AnimatedMesh(TEntity* entity) {
   return mesh != nullptr && mesh->anim != 0 ? mesh : nullptr;
 }
 
-// The frames with a key for one component on either side of a moment of [first, last].
+// The frames with a key for one component on either side of a moment of [first, last]. Before
+// the range's first key and after its last the nearest key holds, so that a range whose ends
+// have no key (exporters number frames from 1) never mixes in the pose from its other end.
 struct KeySpan {
   bool found = false;
-  int previous = 0;  // at or before the moment, or the last key when none is before it
-  int next = 0;      // after the moment, or the first key when none is after it
+  int previous = 0;  // at or before the moment, or the first key after it when none is before
+  int next = 0;      // after the moment, or the last key before it when none is after
 };
 
 // The first frame from `from` down to `to` (or up to it) with a key for `component`; -1 when
@@ -62,20 +64,19 @@ int FindKey(const TAnimationKeys& keys, int component, int from, int to) {
 KeySpan FindSpan(const TAnimationKeys& keys, int component, int frame, int first, int last) {
   KeySpan span;
   int previous = FindKey(keys, component, frame, first);
-  if (previous < 0) previous = FindKey(keys, component, last, first);
   int next = frame < last ? FindKey(keys, component, frame + 1, last) : -1;
-  if (next < 0) next = FindKey(keys, component, first, last);
-  span.found = previous >= 0 && next >= 0;
-  span.previous = previous;
-  span.next = next;
+  span.found = previous >= 0 || next >= 0;
+  span.previous = previous >= 0 ? previous : next;
+  span.next = next >= 0 ? next : previous;
   return span;
 }
 
-// How far `time` lies from the span's previous key towards its next: 0 when they coincide.
+// How far `time` lies from the span's previous key towards its next, from 0 to 1; 0 when the
+// span holds one key.
 float SpanFactor(const KeySpan& span, float time) {
-  const float a = time - static_cast<float>(span.previous);
-  const float total = a + (static_cast<float>(span.next) - time);
-  return total != 0.0f ? a * (1.0f / total) : 0.0f;
+  if (span.next == span.previous) return 0.0f;
+  const float factor = (time - static_cast<float>(span.previous)) / static_cast<float>(span.next - span.previous);
+  return std::clamp(factor, 0.0f, 1.0f);
 }
 
 void SetKeyPosition(Pose& pose, const TAnimationKeys& keys, int frame) {
@@ -195,11 +196,42 @@ void StorePose(TBone& bone, const Pose& pose) {
   bone.kqz = pose.qz;
 }
 
-// p * M in the row-vector form: x' = x M[0][0] + y M[1][0] + z M[2][0] + M[3][0], ...
-inline void AddWeighted(const float* p, const TMatrix& m, float weight, float* out) {
-  const auto& g = m.grid;
+// The part of a skinning matrix that skinning reads, in the row-vector form: x' = x m[0] +
+// y m[3] + z m[6] + m[9], and likewise for y' and z' with m[1], m[4], ... and m[2], m[5], ...
+// Normals take the first nine only.
+struct SkinMatrix {
+  float m[12];
+};
+
+SkinMatrix SkinMatrixOf(const TMatrix& matrix) {
+  SkinMatrix skin;
+  for (int row = 0; row < 4; ++row) {
+    for (int k = 0; k < 3; ++k) skin.m[row * 3 + k] = matrix.grid[row][k];
+  }
+  return skin;
+}
+
+constexpr SkinMatrix IDENTITY_SKIN = {{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}};
+
+// The skinning matrix of every bone number: entry b for bone b (1-based), and one more, the
+// identity, that stands for every number naming no bone (an emptied slot or a number out of
+// range), so that an influence whose bone is gone holds its rest pose.
+std::vector<SkinMatrix> SkinMatrices(const TMesh& mesh) {
+  std::vector<SkinMatrix> matrices(mesh.bones.size() + 2, IDENTITY_SKIN);
+  for (size_t b = 0; b < mesh.bones.size(); ++b) {
+    if (mesh.bones[b] != nullptr) matrices[b + 1] = SkinMatrixOf(mesh.bones[b]->tform_mat);
+  }
+  return matrices;
+}
+
+// Adds `weight` times the vertex p and the normal n taken through `s` to `position` and
+// `normal`.
+inline void AddInfluence(const SkinMatrix& s, float weight, const float* p, const float* n, float* position,
+                         float* normal) {
+  const float* m = s.m;
   for (int k = 0; k < 3; ++k) {
-    out[k] += weight * (p[0] * g[0][k] + p[1] * g[1][k] + p[2] * g[2][k] + g[3][k]);
+    position[k] += weight * (p[0] * m[k] + p[1] * m[3 + k] + p[2] * m[6 + k] + m[9 + k]);
+    normal[k] += weight * (n[0] * m[k] + n[1] * m[3 + k] + n[2] * m[6 + k]);
   }
 }
 
@@ -216,6 +248,61 @@ size_t DeformableVertices(const TSurface& animated, const TSurface& rest) {
     count = std::min(count, weights->size());
   }
   return count;
+}
+
+// Skins the first `count` vertices of `rest` into `animated`: positions and normals blended
+// linearly over up to four bones, normals renormalised. A vertex without a first bone keeps what
+// it has. When the rest surface lacks normals the animated one keeps none either, and is drawn
+// with the rest surface's.
+void SkinSurface(const TSurface& rest, TSurface& animated, size_t count, const std::vector<SkinMatrix>& matrices) {
+  static const float NO_NORMAL[3] = {0.0f, 0.0f, 0.0f};
+  const size_t values = count * 3;
+  const bool rest_normals = rest.vert_norm.size() >= values;
+  if (!rest_normals) {
+    animated.vert_norm.clear();
+  } else if (animated.vert_norm.size() < values) {
+    animated.vert_norm.assign(rest.vert_norm.begin(), rest.vert_norm.begin() + static_cast<std::ptrdiff_t>(values));
+  }
+  const float* rest_coords = rest.vert_coords.data();
+  const float* rest_norm = rest.vert_norm.data();
+  float* coords = animated.vert_coords.data();
+  float* norm = rest_normals ? animated.vert_norm.data() : nullptr;
+  const int* bone1 = animated.vert_bone1_no.data();
+  const int* bone2 = animated.vert_bone2_no.data();
+  const int* bone3 = animated.vert_bone3_no.data();
+  const int* bone4 = animated.vert_bone4_no.data();
+  const float* weight1 = animated.vert_weight1.data();
+  const float* weight2 = animated.vert_weight2.data();
+  const float* weight3 = animated.vert_weight3.data();
+  const float* weight4 = animated.vert_weight4.data();
+  const SkinMatrix* table = matrices.data();
+  const auto none = static_cast<unsigned>(matrices.size() - 1);
+  // Bone numbers from 1 to the bone count pick their matrix; others the identity.
+  auto matrix = [table, none](int bone) -> const SkinMatrix& {
+    const auto b = static_cast<unsigned>(bone);
+    return table[b < none ? b : none];
+  };
+
+  for (size_t i = 0; i < count; ++i) {
+    if (bone1[i] == 0) continue;
+    const float* p = rest_coords + i * 3;
+    const float* n = rest_normals ? rest_norm + i * 3 : NO_NORMAL;
+    float position[3] = {0.0f, 0.0f, 0.0f}, normal[3] = {0.0f, 0.0f, 0.0f};
+    AddInfluence(matrix(bone1[i]), weight1[i], p, n, position, normal);
+    // Influences are sorted by weight, so the first empty slot ends them.
+    if (bone2[i] != 0) {
+      AddInfluence(matrix(bone2[i]), weight2[i], p, n, position, normal);
+      if (bone3[i] != 0) {
+        AddInfluence(matrix(bone3[i]), weight3[i], p, n, position, normal);
+        if (bone4[i] != 0) AddInfluence(matrix(bone4[i]), weight4[i], p, n, position, normal);
+      }
+    }
+    for (int k = 0; k < 3; ++k) coords[i * 3 + k] = position[k];
+    if (norm == nullptr) continue;
+    const float length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    const float scale = length > 0.0f ? 1.0f / length : 0.0f;
+    for (int k = 0; k < 3; ++k) norm[i * 3 + k] = normal[k] * scale;
+  }
 }
 
 }  // namespace
@@ -253,41 +340,13 @@ int TAnimation::AnimateMesh2(TEntity* entity, float blend, int first, int last) 
 
 int TAnimation::VertexDeform(TMesh* mesh) {
   if (mesh == nullptr) return 0;
-  // The skinning matrix of each bone number (1-based); none for numbers without a bone.
-  std::vector<const TMatrix*> matrices(mesh->bones.size() + 1, nullptr);
-  for (size_t b = 0; b < mesh->bones.size(); ++b) {
-    if (mesh->bones[b] != nullptr) matrices[b + 1] = &mesh->bones[b]->tform_mat;
-  }
-  auto matrix_of = [&matrices](int bone) -> const TMatrix* {
-    return bone > 0 && static_cast<size_t>(bone) < matrices.size() ? matrices[static_cast<size_t>(bone)] : nullptr;
-  };
-
+  const std::vector<SkinMatrix> matrices = SkinMatrices(*mesh);
   auto rest_it = mesh->surf_list->begin();
   for (TSurface* animated : mesh->anim_surf_list) {
     if (rest_it == mesh->surf_list->end()) break;
     const TSurface& rest = **rest_it++;
-    animated->reset_vbo |= TSurface::VBO_POSITIONS;
-    const size_t count = DeformableVertices(*animated, rest);
-    const float* rest_coords = rest.vert_coords.data();
-    float* coords = animated->vert_coords.data();
-    for (size_t i = 0; i < count; ++i) {
-      const TMatrix* m1 = matrix_of(animated->vert_bone1_no[i]);
-      if (m1 == nullptr) continue;
-      const float* p = rest_coords + i * 3;
-      float out[3] = {0.0f, 0.0f, 0.0f};
-      AddWeighted(p, *m1, animated->vert_weight1[i], out);
-      // Influences are sorted by weight, so the first empty slot ends them.
-      if (const TMatrix* m2 = matrix_of(animated->vert_bone2_no[i])) {
-        AddWeighted(p, *m2, animated->vert_weight2[i], out);
-        if (const TMatrix* m3 = matrix_of(animated->vert_bone3_no[i])) {
-          AddWeighted(p, *m3, animated->vert_weight3[i], out);
-          if (const TMatrix* m4 = matrix_of(animated->vert_bone4_no[i])) {
-            AddWeighted(p, *m4, animated->vert_weight4[i], out);
-          }
-        }
-      }
-      std::copy(std::begin(out), std::end(out), coords + i * 3);
-    }
+    animated->reset_vbo |= TSurface::VBO_POSITIONS | TSurface::VBO_NORMALS;
+    SkinSurface(rest, *animated, DeformableVertices(*animated, rest), matrices);
   }
   return 0;
 }
@@ -308,6 +367,21 @@ int TAnimation::NormaliseWeights(TMesh* mesh) {
     }
   }
   return 0;
+}
+
+float TAnimation::WrapFrame(float time, int first, int last) {
+  const double length = static_cast<double>(last) - first;
+  double t = time;
+  if (!std::isfinite(t) || length <= 0.0) return static_cast<float>(first);
+  // In one step, so that any time, however far out, takes constant work.
+  if (t > last) t -= std::ceil((t - last) / length) * length;
+  if (t < first) t += std::ceil((first - t) / length) * length;
+  // Times so large that a sequence length is below their precision land on an end.
+  return static_cast<float>(std::clamp(t, static_cast<double>(first), static_cast<double>(last)));
+}
+
+float TAnimation::StartFrame(const TEntity& ent, int first, int last) {
+  return static_cast<float>(ent.anim_speed < 0.0f ? last : first);
 }
 
 bool TAnimation::SequenceExists(const TEntity& ent, int seq) {

@@ -1,5 +1,21 @@
 #include "engine/anim/TBone.h"
 
+#include <algorithm>
+
+#include "engine/geometry/TMesh.h"
+
+namespace {
+
+// Empties the mesh's slot that holds `bone`, if any; true when there was one.
+bool EmptySlot(TMesh& mesh, const TBone* bone) {
+  const auto slot = std::find(mesh.bones.begin(), mesh.bones.end(), bone);
+  if (slot == mesh.bones.end()) return false;
+  *slot = nullptr;
+  return true;
+}
+
+}  // namespace
+
 TBone* TBone::CopyEntity(TEntity* parent) {
   auto* copy = new TBone();
   CopyEntityBase(copy, parent);
@@ -30,7 +46,20 @@ TBone* TBone::CopyEntity(TEntity* parent) {
   return copy;
 }
 
-int TBone::FreeEntity() { return TEntity::FreeEntity(); }
+// The mesh that lists the bone keeps the slot, empty, so that the bone numbers of its vertices
+// keep naming the same bones. That mesh is an ancestor in every model the loader makes (the walk
+// goes through ancestors being freed too, which are still linked); any other is looked for in
+// the world.
+int TBone::FreeEntity() {
+  bool emptied = false;
+  for (TEntity* ancestor = parent; ancestor != nullptr && !emptied; ancestor = ancestor->parent) {
+    if (auto* mesh = dynamic_cast<TMesh*>(ancestor)) emptied = EmptySlot(*mesh, this);
+  }
+  for (auto it = entity_list.begin(); it != entity_list.end() && !emptied; ++it) {
+    if (auto* mesh = dynamic_cast<TMesh*>(*it)) emptied = EmptySlot(*mesh, this);
+  }
+  return TEntity::FreeEntity();
+}
 
 int TBone::UpdateBoneChildren(TEntity* /*ent*/) { return 0; }
 

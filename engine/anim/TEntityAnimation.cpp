@@ -1,8 +1,5 @@
 // TEntity's animation operations: sequences (frame ranges) and starting, posing and querying
 // playback. The world update advances playback (TGlobal::UpdateWorld); TAnimation poses.
-#include <algorithm>
-#include <cmath>
-
 #include "engine/anim/TAnimation.h"
 #include "engine/anim/TBone.h"
 #include "engine/anim/TModel.h"
@@ -19,19 +16,6 @@ int AddSequence(TEntity& ent, int first, int last) {
   ent.anim_seqs_first.back() = first;
   ent.anim_seqs_last.back() = last;
   return ent.no_seqs;
-}
-
-// `time` moved by whole sequence lengths into [first, last]; computed in one step so that any
-// time, however far out, takes constant work.
-float WrapIntoSequence(float time, int first, int last) {
-  const double length = static_cast<double>(last) - first;
-  double t = time;
-  if (!std::isfinite(t)) return static_cast<float>(first);
-  if (length > 0.0 && t > last) t -= std::ceil((t - last) / length) * length;
-  if (length > 0.0 && t < first) t += std::ceil((first - t) / length) * length;
-  // Times so large that a sequence length is below their precision land on an end.
-  if (length > 0.0) t = std::clamp(t, static_cast<double>(first), static_cast<double>(last));
-  return static_cast<float>(t);
 }
 
 // The bone of the loaded model that takes over the keys of `bone`: its namesake, if a bone.
@@ -80,7 +64,10 @@ int TEntity::Animate(int mode, float speed, int seq, int trans) {
   anim_speed = speed;
   anim_seq = seq;
   anim_trans = trans;
-  anim_time = trans > 0 ? 0.0f : static_cast<float>(anim_seqs_first[static_cast<size_t>(seq)]);
+  // A transition of one update has no step in between: playback starts at once.
+  const int first = anim_seqs_first[static_cast<size_t>(seq)];
+  const int last = anim_seqs_last[static_cast<size_t>(seq)];
+  anim_time = trans > 1 ? 0.0f : TAnimation::StartFrame(*this, first, last);
   anim_update = 1;
   return 0;
 }
@@ -94,7 +81,7 @@ int TEntity::SetAnimTime(float time, int seq) {
   anim_update = 0;
   const int first = anim_seqs_first[static_cast<size_t>(seq)];
   const int last = anim_seqs_last[static_cast<size_t>(seq)];
-  const float t = WrapIntoSequence(time + static_cast<float>(first), first, last);
+  const float t = TAnimation::WrapFrame(time + static_cast<float>(first), first, last);
   TAnimation::AnimateMesh(this, t, first, last);
   anim_time = t;
   return 0;

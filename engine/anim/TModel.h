@@ -18,11 +18,15 @@ class TSurface;
 // B3D, or whose contents would lead outside a table, raises "Invalid b3d file" with the problem
 // named; a version of 100 or above raises "Invalid b3d file version". Nothing of a failed load
 // stays in the world (textures it loaded stay loaded), and the current directory is restored.
-// Checks: brush, texture and vertex indices within their tables, at most 8 layers a brush,
-// key frames within the ANIM frame count, MESH before TRIS and BONE, nodes nested at most
-// MAX_NODE_LEVELS deep, no surface spanning more vertices than 16-bit indices reach, chunk
-// records complete, NODE lengths inside the file, and key tables no larger than the file can
-// justify. KEYS chunks of a node that is not a bone are read and skipped.
+// Checks: brush, texture and vertex indices within their tables, at most 8 layers a brush, no
+// negative key frame, MESH before TRIS and BONE, nodes nested at most MAX_NODE_LEVELS deep, no
+// surface spanning more vertices than 16-bit indices reach, chunk records complete, NODE lengths
+// inside the file, and key tables no larger than the file can justify. KEYS chunks of a node
+// that is not a bone are read and skipped.
+//
+// Frames. Exporters commonly number key frames from 1, so keys run to one past the ANIM frame
+// count: a bone's key table grows to its highest key frame, and sequence 0 of the mesh spans
+// every keyed frame. An ANIM chunk may come before or after the node's bones and children.
 class TModel {
 public:
   static constexpr int MAX_NODE_LEVELS = 100;

@@ -13,8 +13,9 @@ class TEntity;
 
 // Sequences and playback.
 
-// Plays sequence seq: mode 0 stops, 1 loops, 2 goes back and forth, 3 plays once; speed frames
-// an update; trans updates of blending from the current pose (0 jumps).
+// Plays sequence seq from its first frame: mode 0 poses once, 1 loops, 2 goes back and forth, 3
+// plays once; speed frames an update (negative plays backwards, from the last frame); trans
+// updates of blending from the current pose (0 or 1 jumps).
 int Animate(TEntity* ent, int mode, float speed, int seq, int trans);
 // Poses the entity at frame time of sequence seq.
 int SetAnimTime(TEntity* ent, float time, int seq);
@@ -34,7 +35,8 @@ int Animating(TEntity* ent);
 
 // The world.
 
-// One step of the world: collisions, then animation at speed times its rate.
+// One step of the world: collisions, then animation at speed times its rate (a speed that is not
+// a finite number moves no animation on).
 int UpdateWorld(float speed);
 // Frees every entity with the collision rules and pickable list (entities non-zero) and every
 // registered texture (textures non-zero); brushes go with their holders.

@@ -8,10 +8,13 @@ class TTexture;
 // Textures
 //
 // Texture flags: 1 colour, 2 alpha, 4 masked (black is transparent), 8 mipmapped, 16 clamp u,
-// 32 clamp v, 64 sphere map, 128 cube map. A loaded texture is shared with every load of the
-// same file and settings. Textures stay registered, and alive, until FreeTexture; brushes may
-// keep referring to a freed texture. Functions given no texture do nothing and return 0
-// (TextureName returns "").
+// 32 clamp v, 64 sphere map, 128 cube map. Every load of a 2D texture makes a new texture; a
+// loaded cube map is shared with every later load of the same file, flags and settings (blend,
+// scale, position, rotation). Cube faces are numbered 0-5: left, front, right, back, up, down,
+// each pictured as seen from inside the cube: the four around it upright, the up face with its
+// top towards the back, the down face with its top towards the front. Textures stay
+// registered, and alive, until FreeTexture; brushes may keep referring to a freed texture.
+// Functions given no texture do nothing and return 0 (TextureName returns "").
 
 // Creating and loading.
 
@@ -25,7 +28,8 @@ TTexture* LoadAnimTexture(const std::string& file, int flags, int frame_width, i
 // A blank cube map with six faces of width by height pixels.
 TTexture* CreateCubeMapTexture(int width, int height, int flags);
 // A cube map from an image holding its six faces side by side, face 0 leftmost; none when it
-// does not load.
+// does not load. The same file loaded again with the same flags and settings gives the same
+// texture.
 TTexture* LoadCubeMapTexture(const std::string& file, int flags);
 // The texture in layer index (0-7) of the brush, none if it has none.
 TTexture* GetBrushTexture(TBrush* brush, int index);
@@ -46,7 +50,8 @@ int TextureFilter(const std::string& text, int flags);
 int TextureBlend(TTexture* texture, int blend);
 // Sets the vertices' texture coordinate set, 0 or 1, that the texture uses.
 int TextureCoords(TTexture* texture, int coords);
-// Scales the texture by (u, v): 2 makes it twice as large.
+// Scales the texture by (u, v): 2 makes it twice as large; 0 or a factor that is not finite
+// leaves that axis as it was.
 int ScaleTexture(TTexture* texture, float u, float v);
 // Moves the texture by (u, v).
 int PositionTexture(TTexture* texture, float u, float v);

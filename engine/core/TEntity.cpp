@@ -61,16 +61,18 @@ void TEntity::FreeEntityLinks() {
   TCollisionImpact::ForgetEntity(this);
 
   if (parent != nullptr) parent->child_list.remove(this);
-  parent = nullptr;
   link = ListLink<TEntity>{};
 
   // Each child is taken off the list before it is freed, so a child that frees further entities
-  // (or that does not take itself out) cannot leave a dangling entry behind.
+  // (or that does not take itself out) cannot leave a dangling entry behind. The parent link is
+  // cut only afterwards: a descendant's clean-up may look up through its ancestors to entities
+  // that outlive it (a bone, to the mesh that lists it).
   while (!child_list.empty()) {
     TEntity* child = child_list.front();
     child_list.pop_front();
     child->FreeEntity();
   }
+  parent = nullptr;
 }
 
 void TEntity::CopyEntityBase(TEntity* copy, TEntity* new_parent) {

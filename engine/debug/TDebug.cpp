@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/InputFunctions.h"
 #include "engine/core/EngineMath.h"
 #include "engine/debug/TZolt2D.h"
 #include "engine/geometry/TMesh.h"
 #include "engine/geometry/TSurface.h"
 #include "engine/render/TCamera.h"
 #include "engine/render/TGlobal.h"
-#include "platform/Input.h"
 
 int TDebug::debug_child = 0;
 int TDebug::debug_surface = 0;
@@ -29,10 +29,7 @@ constexpr int OVERLAY_ORDER = -99;
 constexpr int OVERLAY_MAX_TRIANGLES = 65536 / 3;
 
 // Whether the key was pressed since it was last read.
-bool Hit(int code) {
-  Input* input = Input::Current();
-  return input != nullptr && input->KeyHit(code) > 0;
-}
+bool Hit(int code) { return KeyHit(code) > 0; }
 
 // `mesh` while it is still the live entity of that name; none once the program has freed it
 // (the pointer is only compared, never followed, until it is found in the world list).

@@ -20,19 +20,11 @@ class TSurface;
 //   TEntity* selected = DebugEntity(root, camera);
 //   EndOrr2D();
 //
-// Keys are read from Input::Current() (the input the window's events keep up to date); without
-// one no key is read. The sphere and overlay are ordinary meshes of the world, made on first use
-// and named DEBUG_SPHERE_NAME and DEBUG_OVERLAY_NAME; freed by the program (ClearWorld), they
-// are made again when next needed.
+// Keys are the keypad's (KEY_PAD_*), read with KeyHit as any program reads them. The sphere and
+// overlay are ordinary meshes of the world, made on first use and named DEBUG_SPHERE_NAME and
+// DEBUG_OVERLAY_NAME; freed by the program (ClearWorld), they are made again when next needed.
 class TDebug {
 public:
-  static constexpr int KEY_PAD_0 = 96;
-  static constexpr int KEY_PAD_1 = 97;
-  static constexpr int KEY_PAD_5 = 101;
-  static constexpr int KEY_PAD_MULTIPLY = 106;
-  static constexpr int KEY_PAD_PLUS = 107;
-  static constexpr int KEY_PAD_MINUS = 109;
-  static constexpr int KEY_PAD_DIVIDE = 111;
   static constexpr const char* DEBUG_SPHERE_NAME = "TDebug sphere";
   static constexpr const char* DEBUG_OVERLAY_NAME = "TDebug overlay";
 

@@ -22,11 +22,7 @@ TBrush* TBrush::LoadBrush(const std::string& file, int flags, float u_scale, flo
   TTexture* texture = TTexture::LoadTexture(file, flags, nullptr);
   brush->tex[0] = texture;
   brush->no_texs = 1;
-  // A scale of 0 would make the texture's scale infinite; 1 on both axes leaves it as it is.
-  const bool scaled = u_scale != 1.0f || v_scale != 1.0f;
-  if (texture != nullptr && scaled && u_scale != 0.0f && v_scale != 0.0f) {
-    texture->ScaleTexture(u_scale, v_scale);
-  }
+  if (texture != nullptr) texture->ScaleTexture(u_scale, v_scale);
   return brush;
 }
 

@@ -45,8 +45,8 @@ public:
   int FreeBrush();
   static TBrush* CreateBrush(float r, float g, float b);
   // A brush whose first layer is the texture loaded from `file` with `flags` (none when it does
-  // not load; the brush is made either way). Scales other than 1 (and not 0) are given to the
-  // texture's ScaleTexture, so that they repeat it across a surface's coordinates.
+  // not load; the brush is made either way). The scales are given to the texture's ScaleTexture
+  // (which keeps its scale on an axis given 0), so that they repeat it across a surface.
   static TBrush* LoadBrush(const std::string& file, int flags, float u_scale, float v_scale);
   int BrushColor(float r, float g, float b);
   int BrushAlpha(float a);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <unordered_map>
 
 #include "engine/anim/TBone.h"
 #include "engine/anim/TModel.h"
@@ -46,9 +47,36 @@ TMesh* TMesh::CopyEntity(TEntity* parent) {
   copy->col_tree = col_tree;
   copy->reset_bounds = reset_bounds;
   copy->bounds_edits = bounds_edits;
-  int count = 0;
-  CopyBonesList(copy, copy->bones, count);
+  CopyBoneSlots(copy);
   return copy;
+}
+
+namespace {
+
+// Pairs each bone below `source` with its copy below `copy`, whose subtree mirrors it child for
+// child.
+void PairCopiedBones(const TEntity& source, const TEntity& copy, std::unordered_map<const TBone*, TBone*>& copies) {
+  auto copied = copy.child_list.begin();
+  for (const TEntity* child : source.child_list) {
+    if (copied == copy.child_list.end()) return;
+    if (const auto* bone = dynamic_cast<const TBone*>(child)) copies[bone] = dynamic_cast<TBone*>(*copied);
+    PairCopiedBones(*child, **copied, copies);
+    ++copied;
+  }
+}
+
+}  // namespace
+
+// The copy's slot k holds the copy of the bone in slot k, so that the vertices' bone numbers name
+// the same bones; an empty slot, or a bone outside the copied subtree, stays empty.
+void TMesh::CopyBoneSlots(TMesh* copy) const {
+  std::unordered_map<const TBone*, TBone*> copies;
+  PairCopiedBones(*this, *copy, copies);
+  copy->bones.assign(bones.size(), nullptr);
+  for (size_t slot = 0; slot < bones.size(); ++slot) {
+    const auto found = copies.find(bones[slot]);
+    if (found != copies.end()) copy->bones[slot] = found->second;
+  }
 }
 
 // The mesh's surfaces outlive it while a copy still shares them; the destructor releases the
@@ -215,6 +243,7 @@ void TMesh::CopyAnimSurfaces(TMesh* copy) const {
     auto* surface = new TSurface;
     surface->no_verts = source->no_verts;
     surface->vert_coords = source->vert_coords;
+    surface->vert_norm = source->vert_norm;
     surface->vert_bone1_no = source->vert_bone1_no;
     surface->vert_bone2_no = source->vert_bone2_no;
     surface->vert_bone3_no = source->vert_bone3_no;

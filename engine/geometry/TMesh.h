@@ -28,7 +28,9 @@ public:
   std::shared_ptr<LinkedList<TSurface>> surf_list = NewSurfaceList();
   LinkedList<TSurface> anim_surf_list;  // per-copy deformed positions of a skinned mesh
   int no_bones = 0;                     // reserved: `bones` is authoritative
-  std::vector<TBone*> bones;            // bone entities in depth-first order (not owning)
+  // Bone entities in depth-first order (not owning), numbered from 1 by the vertices' bone
+  // numbers. Freeing a bone empties its slot (none), so the numbers of the others stand.
+  std::vector<TBone*> bones;
   TMatrix mat_sp;                       // sprite drawing matrix, all zeros until built
   std::shared_ptr<TColTree> col_tree = std::make_shared<TColTree>();
   int reset_bounds = 1;                 // 1 when the bounds must be recomputed before use
@@ -128,4 +130,5 @@ private:
   std::vector<TSurface*> CountedSurfaces() const;
   void CopyAppearance(TMesh* copy) const;
   void CopyAnimSurfaces(TMesh* copy) const;
+  void CopyBoneSlots(TMesh* copy) const;
 };

@@ -144,7 +144,7 @@ int TMesh::AddMesh(TMesh* target) {
 
 int TMesh::FlipMesh() {
   for (TSurface* surface : CountedSurfaces()) {
-    std::vector<uint16_t>& tris = surface->tris;
+    auto& tris = surface->tris;
     const auto triangles =
         std::min(static_cast<size_t>(std::max(surface->no_tris, 0)), tris.size() / 3);
     for (size_t tri = 0; tri < triangles; ++tri) std::swap(tris[tri * 3], tris[tri * 3 + 2]);

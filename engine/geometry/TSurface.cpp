@@ -7,14 +7,6 @@
 
 namespace {
 
-// The first of the `width` values of vertex vid, or null when vid names no stored vertex.
-template <typename Array>
-auto VertexSlot(Array& array, int width, int vid, int no_verts) -> decltype(array.data()) {
-  const bool stored = vid >= 0 && vid < no_verts &&
-                      static_cast<size_t>(vid + 1) * static_cast<size_t>(width) <= array.size();
-  return stored ? array.data() + static_cast<size_t>(vid) * static_cast<size_t>(width) : nullptr;
-}
-
 template <typename Surface>
 auto TexCoordSet(Surface& surface, int coord_set) -> decltype(&surface.vert_tex_coords0) {
   if (coord_set == 0) return &surface.vert_tex_coords0;
@@ -22,8 +14,8 @@ auto TexCoordSet(Surface& surface, int coord_set) -> decltype(&surface.vert_tex_
   return nullptr;
 }
 
-float Component(const std::vector<float>& array, int width, int vid, int no_verts, int component) {
-  const float* slot = VertexSlot(array, width, vid, no_verts);
+float Component(const ZeroedArray<float>& array, int width, int vid, int no_verts, int component) {
+  const float* slot = TSurface::VertexSlot(array, width, vid, no_verts);
   return slot != nullptr ? slot[component] : 0.0f;
 }
 
@@ -33,8 +25,8 @@ int DoubledUntilAbove(int capacity, int count) {
 }
 
 // Grows only: arrays of a copied or partly filled surface may already be longer.
-template <typename Value>
-void GrowTo(std::vector<Value>& array, int capacity, int width) {
+template <typename Array>
+void GrowTo(Array& array, int capacity, int width) {
   const size_t size = static_cast<size_t>(capacity) * static_cast<size_t>(width);
   if (array.size() < size) array.resize(size);
 }
@@ -111,38 +103,6 @@ int TSurface::ClearSurface(int clear_verts, int clear_tris) {
   return 0;
 }
 
-int TSurface::AddVertex(float x, float y, float z, float u, float v, float /*w*/) {
-  ++no_verts;
-  ++position_edits;
-  GrowVertexArrays();
-  const int vid = no_verts - 1;
-  float* position = VertexSlot(vert_coords, 3, vid, no_verts);
-  position[0] = x;
-  position[1] = y;
-  position[2] = -z;
-  float* uv = VertexSlot(vert_tex_coords0, 2, vid, no_verts);
-  uv[0] = u;
-  uv[1] = v;
-  float* colour = VertexSlot(vert_col, 4, vid, no_verts);
-  colour[0] = colour[1] = colour[2] = colour[3] = 1.0f;
-  return vid;
-}
-
-int TSurface::AddTriangle(int v0, int v1, int v2) {
-  ++no_tris;
-  ++triangle_edits;
-  GrowTriangleArray();
-  // Indices wrap modulo 65536; corners are stored in reverse order.
-  const size_t first = static_cast<size_t>(no_tris - 1) * 3;
-  tris[first] = static_cast<uint16_t>(v2);
-  tris[first + 1] = static_cast<uint16_t>(v1);
-  tris[first + 2] = static_cast<uint16_t>(v0);
-  reset_vbo |= VBO_POSITIONS | VBO_TEX_COORDS | VBO_TRIANGLES;
-  return no_tris;
-}
-
-int TSurface::CountVertices() const { return no_verts; }
-
 int TSurface::CountTriangles() const { return no_tris; }
 
 int TSurface::StoredVertices() const {
@@ -161,29 +121,8 @@ int TSurface::VertexCoords(int vid, float x, float y, float z) {
   return 0;
 }
 
-int TSurface::VertexColor(int vid, float r, float g, float b, float a) {
-  if (float* colour = VertexSlot(vert_col, 4, vid, no_verts)) {
-    colour[0] = r / 255.0f;
-    colour[1] = g / 255.0f;
-    colour[2] = b / 255.0f;
-    colour[3] = a;
-  }
-  reset_vbo |= VBO_COLORS;
-  return 0;
-}
-
-int TSurface::VertexNormal(int vid, float nx, float ny, float nz) {
-  if (float* normal = VertexSlot(vert_norm, 3, vid, no_verts)) {
-    normal[0] = nx;
-    normal[1] = ny;
-    normal[2] = -nz;
-  }
-  reset_vbo |= VBO_NORMALS;
-  return 0;
-}
-
 int TSurface::VertexTexCoords(int vid, float u, float v, float /*w*/, int coord_set) {
-  std::vector<float>* set = TexCoordSet(*this, coord_set);
+  ZeroedArray<float>* set = TexCoordSet(*this, coord_set);
   if (float* uv = set != nullptr ? VertexSlot(*set, 2, vid, no_verts) : nullptr) {
     uv[0] = u;
     uv[1] = v;
@@ -217,12 +156,12 @@ float TSurface::VertexNY(int vid) const { return Component(vert_norm, 3, vid, no
 float TSurface::VertexNZ(int vid) const { return -Component(vert_norm, 3, vid, no_verts, 2); }
 
 float TSurface::VertexU(int vid, int coord_set) const {
-  const std::vector<float>* set = TexCoordSet(*this, coord_set);
+  const ZeroedArray<float>* set = TexCoordSet(*this, coord_set);
   return set != nullptr ? Component(*set, 2, vid, no_verts, 0) : 0.0f;
 }
 
 float TSurface::VertexV(int vid, int coord_set) const {
-  const std::vector<float>* set = TexCoordSet(*this, coord_set);
+  const ZeroedArray<float>* set = TexCoordSet(*this, coord_set);
   return set != nullptr ? Component(*set, 2, vid, no_verts, 1) : 0.0f;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "engine/core/ZeroedAllocator.h"
 #include "engine/geometry/TBrush.h"
 
 // One drawable batch of a mesh: growable vertex arrays laid out exactly as the GL client
@@ -30,12 +32,14 @@ public:
 
   int no_verts = 0;
   int no_tris = 0;
-  std::vector<uint16_t> tris;
-  std::vector<float> vert_coords;
-  std::vector<float> vert_tex_coords0;
-  std::vector<float> vert_tex_coords1;
-  std::vector<float> vert_norm;
-  std::vector<float> vert_col;
+  // The arrays that AddVertex and AddTriangle grow start zeroed without being written, so a
+  // surface sized once for its final counts (ReserveSurface) is written only by its filling.
+  ZeroedArray<uint16_t> tris;
+  ZeroedArray<float> vert_coords;
+  ZeroedArray<float> vert_tex_coords0;
+  ZeroedArray<float> vert_tex_coords1;
+  ZeroedArray<float> vert_norm;
+  ZeroedArray<float> vert_col;
   std::vector<int> vert_bone1_no;
   std::vector<int> vert_bone2_no;
   std::vector<int> vert_bone3_no;
@@ -110,6 +114,15 @@ public:
   // the way. Never shrinks.
   int ReserveSurface(int vertices, int triangles);
 
+  // The first of the `width` values of vertex vid in `array`, or null when vid names no vertex
+  // of the first `count` that the array holds.
+  template <typename Array>
+  static auto VertexSlot(Array& array, int width, int vid, int count) -> decltype(array.data()) {
+    const bool stored = vid >= 0 && vid < count &&
+                        static_cast<size_t>(vid + 1) * static_cast<size_t>(width) <= array.size();
+    return stored ? array.data() + static_cast<size_t>(vid) * static_cast<size_t>(width) : nullptr;
+  }
+
 private:
   // The corners of one triangle in the order AddTriangle was given them.
   struct Corners {
@@ -117,6 +130,72 @@ private:
   };
 
   std::vector<Corners> ReadTriangles() const;
+  // Whether every vertex array holds its capacity's values (arrays are public and may have been
+  // cut short from outside) and the capacity is above the vertex count.
+  bool VertexArraysHaveRoom() const;
   void GrowVertexArrays();
   void GrowTriangleArray();
 };
+
+// The operations that a loop adding many vertices calls once per vertex or triangle (a level's
+// assembly adds hundreds of thousands) are defined here, so that such a loop inlines them.
+
+inline bool TSurface::VertexArraysHaveRoom() const {
+  const auto capacity = static_cast<size_t>(vert_array_size);
+  return no_verts < vert_array_size && vert_coords.size() >= capacity * 3 &&
+         vert_norm.size() >= capacity * 3 && vert_tex_coords0.size() >= capacity * 2 &&
+         vert_tex_coords1.size() >= capacity * 2 && vert_col.size() >= capacity * 4;
+}
+
+inline int TSurface::AddVertex(float x, float y, float z, float u, float v, float /*w*/) {
+  ++no_verts;
+  ++position_edits;
+  if (!VertexArraysHaveRoom()) GrowVertexArrays();
+  const auto vid = static_cast<size_t>(no_verts - 1);
+  float* position = vert_coords.data() + vid * 3;
+  position[0] = x;
+  position[1] = y;
+  position[2] = -z;
+  float* uv = vert_tex_coords0.data() + vid * 2;
+  uv[0] = u;
+  uv[1] = v;
+  float* colour = vert_col.data() + vid * 4;
+  colour[0] = colour[1] = colour[2] = colour[3] = 1.0f;
+  return no_verts - 1;
+}
+
+inline int TSurface::AddTriangle(int v0, int v1, int v2) {
+  ++no_tris;
+  ++triangle_edits;
+  if (no_tris >= tri_array_size || tris.size() < static_cast<size_t>(tri_array_size) * 3) GrowTriangleArray();
+  // Indices wrap modulo 65536; corners are stored in reverse order.
+  uint16_t* corners = tris.data() + static_cast<size_t>(no_tris - 1) * 3;
+  corners[0] = static_cast<uint16_t>(v2);
+  corners[1] = static_cast<uint16_t>(v1);
+  corners[2] = static_cast<uint16_t>(v0);
+  reset_vbo |= VBO_POSITIONS | VBO_TEX_COORDS | VBO_TRIANGLES;
+  return no_tris;
+}
+
+inline int TSurface::CountVertices() const { return no_verts; }
+
+inline int TSurface::VertexColor(int vid, float r, float g, float b, float a) {
+  if (float* colour = VertexSlot(vert_col, 4, vid, no_verts)) {
+    colour[0] = r / 255.0f;
+    colour[1] = g / 255.0f;
+    colour[2] = b / 255.0f;
+    colour[3] = a;
+  }
+  reset_vbo |= VBO_COLORS;
+  return 0;
+}
+
+inline int TSurface::VertexNormal(int vid, float nx, float ny, float nz) {
+  if (float* normal = VertexSlot(vert_norm, 3, vid, no_verts)) {
+    normal[0] = nx;
+    normal[1] = ny;
+    normal[2] = -nz;
+  }
+  reset_vbo |= VBO_NORMALS;
+  return 0;
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -260,9 +261,20 @@ int TTexture::TextureCoords(int uv_set) {
   return 0;
 }
 
+namespace {
+
+// A zero or non-finite factor keeps the scale the texture had: its reciprocal would reach the
+// texture matrix as infinity or not a number.
+void TakeReciprocal(float factor, float& scale) {
+  const float reciprocal = 1.0f / factor;
+  if (std::isfinite(factor) && std::isfinite(reciprocal)) scale = reciprocal;
+}
+
+}  // namespace
+
 int TTexture::ScaleTexture(float u, float v) {
-  u_scale = 1.0f / u;
-  v_scale = 1.0f / v;
+  TakeReciprocal(u, u_scale);
+  TakeReciprocal(v, v_scale);
   return 0;
 }
 

@@ -7,12 +7,11 @@
 
 namespace {
 
-// Faces as loaded from an image strip, and as filled from the back buffer, where the two
-// vertical faces come the other way round.
-constexpr std::array<GLenum, 6> LOAD_FACE_TARGETS = {
-    GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Z, GL_TEXTURE_CUBE_MAP_POSITIVE_X,
-    GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, GL_TEXTURE_CUBE_MAP_POSITIVE_Y, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y};
-constexpr std::array<GLenum, 6> COPY_FACE_TARGETS = {
+// The GL target of each cube face. Mesh drawing turns generated cube-map vectors upside down
+// with the texture matrix (a Y and Z flip), so the up face (4) goes to negative Y and the down
+// face (5) to positive Y; a face copied from the back buffer arrives bottom row first, and one
+// from an image is uploaded that way too, so that both show the right way up.
+constexpr std::array<GLenum, 6> FACE_TARGETS = {
     GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Z, GL_TEXTURE_CUBE_MAP_POSITIVE_X,
     GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_POSITIVE_Y};
 
@@ -57,7 +56,7 @@ unsigned int TextureUpload::Upload2D(const Pixmap& image, bool mipmaps, int& las
 unsigned int TextureUpload::NewCubeMap() { return NewName(GL_TEXTURE_CUBE_MAP); }
 
 void TextureUpload::UploadCubeFace(int face, const Pixmap& image) {
-  UploadLevel(LOAD_FACE_TARGETS.at(face), 0, image);
+  UploadLevel(FACE_TARGETS.at(face), 0, image.UpsideDown());
 }
 
 void TextureUpload::DeleteName(unsigned int name) { glDeleteTextures(1, &name); }
@@ -70,5 +69,5 @@ void TextureUpload::CopyBackBufferTo2D(unsigned int name, int level, int y, int 
 void TextureUpload::CopyBackBufferToCubeFace(unsigned int name, int face, int level, int y, int w,
                                              int h) {
   glBindTexture(GL_TEXTURE_CUBE_MAP, name);
-  glCopyTexImage2D(COPY_FACE_TARGETS.at(face), level, GL_RGBA8, 0, y, w, h, 0);
+  glCopyTexImage2D(FACE_TARGETS.at(face), level, GL_RGBA8, 0, y, w, h, 0);
 }

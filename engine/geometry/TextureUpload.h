@@ -3,7 +3,8 @@
 #include "platform/Pixmap.h"
 
 // The OpenGL side of textures: names, level uploads and copies from the back buffer. Cube faces
-// are numbered 0-5; see the .cpp for the GL face each number stands for.
+// are numbered 0-5: left, front, right, back, up, down, as seen from inside the cube with the
+// public frame's z forward; see the .cpp for the GL face each number stands for.
 class TextureUpload {
 public:
   // The driver's largest texture side; 0 without a current context.
@@ -14,7 +15,7 @@ public:
   static unsigned int Upload2D(const Pixmap& image, bool mipmaps, int& last_level);
   // Makes and binds a cube-map name, ready for UploadCubeFace.
   static unsigned int NewCubeMap();
-  // Uploads level 0 of `face` of the bound cube map.
+  // Uploads level 0 of `face` of the bound cube map, the image's top row up.
   static void UploadCubeFace(int face, const Pixmap& image);
   static void DeleteName(unsigned int name);
   // Copy the w x h rectangle at (0, y) of the back buffer into a level of a 2D texture, or of a

@@ -29,7 +29,7 @@ constexpr int COLOR_BUFFER = 4;
 constexpr int TRIANGLE_BUFFER = 5;
 constexpr int BUFFER_COUNT = 6;
 
-// A surface with the animated copy whose positions replace its own, if any.
+// A surface with the animated copy whose positions and normals replace its own, if any.
 struct SurfacePair {
   TSurface* surface;
   TSurface* animated;
@@ -60,7 +60,7 @@ void SetEnabled(GLenum capability, bool enabled) {
 
 // Appends the opaque or the transparent surfaces in list order. An animated copy pairs with the
 // surface at the same place in the list, so that ordering can never hand a surface another
-// one's positions.
+// one's vertices.
 void AppendSurfaces(const TMesh& mesh, bool transparent) {
   auto animated = mesh.anim_surf_list.begin();
   for (TSurface* surface : *mesh.surf_list) {
@@ -101,18 +101,23 @@ bool UseBuffers(TSurface& surface) {
   return true;
 }
 
-// The animated copy gives the positions only when it has one for every vertex.
-const TSurface& PositionSource(const TMesh& mesh, const SurfacePair& pair, bool use_vbo) {
-  const TSurface* copy = pair.animated;
-  const auto needed = static_cast<size_t>(pair.surface->no_verts) * 3;
-  if (mesh.anim_render == 0 || copy == nullptr || copy->no_verts < pair.surface->no_verts ||
-      copy->vert_coords.size() < needed) {
-    return *pair.surface;
+// Where a surface's positions and normals come from: the animated copy of a skinned mesh, for
+// each array it holds in full, else the surface itself.
+struct VertexSource {
+  const TSurface* positions;
+  const TSurface* normals;
+};
+
+VertexSource VertexSourceOf(const TMesh& mesh, const SurfacePair& pair, bool use_vbo) {
+  const TSurface& surface = *pair.surface;
+  TSurface* copy = pair.animated;
+  const auto values = static_cast<size_t>(std::max(surface.no_verts, 0)) * 3;
+  if (mesh.anim_render == 0 || copy == nullptr || copy->no_verts < surface.no_verts ||
+      copy->vert_coords.size() < values) {
+    return {&surface, &surface};
   }
-  if (use_vbo && (copy->reset_vbo != 0 || copy->vbo_id[POSITION_BUFFER] == 0)) {
-    pair.animated->UpdateVBO();
-  }
-  return *copy;
+  if (use_vbo && (copy->reset_vbo != 0 || copy->vbo_id[POSITION_BUFFER] == 0)) copy->UpdateVBO();
+  return {copy, copy->vert_norm.size() >= values ? copy : &surface};
 }
 
 void SetBlending(int alpha_enable, int blend) {
@@ -145,12 +150,12 @@ std::array<float, 4> SetEffects(int fx) {
   return {TGlobal::ambient_red, TGlobal::ambient_green, TGlobal::ambient_blue, 1.0f};
 }
 
-void SetVertexArrays(const TSurface& surface, const TSurface& positions, bool use_vbo) {
+void SetVertexArrays(const TSurface& surface, const VertexSource& source, bool use_vbo) {
   if (use_vbo) {
-    glBindBufferARB(GL_ARRAY_BUFFER_ARB, positions.vbo_id[POSITION_BUFFER]);
+    glBindBufferARB(GL_ARRAY_BUFFER_ARB, source.positions->vbo_id[POSITION_BUFFER]);
     glVertexPointer(3, GL_FLOAT, 0, nullptr);
     glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, surface.vbo_id[TRIANGLE_BUFFER]);
-    glBindBufferARB(GL_ARRAY_BUFFER_ARB, surface.vbo_id[NORMAL_BUFFER]);
+    glBindBufferARB(GL_ARRAY_BUFFER_ARB, source.normals->vbo_id[NORMAL_BUFFER]);
     glNormalPointer(GL_FLOAT, 0, nullptr);
     glBindBufferARB(GL_ARRAY_BUFFER_ARB, surface.vbo_id[COLOR_BUFFER]);
     glColorPointer(4, GL_FLOAT, 0, nullptr);
@@ -160,9 +165,9 @@ void SetVertexArrays(const TSurface& surface, const TSurface& positions, bool us
     glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
     glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
   }
-  glVertexPointer(3, GL_FLOAT, 0, positions.vert_coords.data());
+  glVertexPointer(3, GL_FLOAT, 0, source.positions->vert_coords.data());
   glColorPointer(4, GL_FLOAT, 0, surface.vert_col.data());
-  glNormalPointer(GL_FLOAT, 0, surface.vert_norm.data());
+  glNormalPointer(GL_FLOAT, 0, source.normals->vert_norm.data());
 }
 
 // The brush colour is both ambient and diffuse reflectance; its alpha reaches the fragments
@@ -276,8 +281,7 @@ void SetTextureCoordinates(const TSurface& surface, int coords, bool use_vbo) {
                     surface.vbo_id[coords == 0 ? TEX_COORDS0_BUFFER : TEX_COORDS1_BUFFER]);
     glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
   } else {
-    const std::vector<float>& set = coords == 0 ? surface.vert_tex_coords0
-                                                : surface.vert_tex_coords1;
+    const auto& set = coords == 0 ? surface.vert_tex_coords0 : surface.vert_tex_coords1;
     glTexCoordPointer(2, GL_FLOAT, 0, set.data());
   }
 }
@@ -387,11 +391,11 @@ void DrawSurface(const TMesh& mesh, const SurfacePair& pair) {
   TSurface& surface = *pair.surface;
   const TBrush& brush = surface.brush != nullptr ? *surface.brush : DEFAULT_BRUSH;
   const bool use_vbo = UseBuffers(surface);
-  const TSurface& positions = PositionSource(mesh, pair, use_vbo);
+  const VertexSource source = VertexSourceOf(mesh, pair, use_vbo);
   const Material material = CombineBrushes(*mesh.brush, brush, mesh.fade_alpha);
   SetBlending(surface.alpha_enable, material.blend);
   const std::array<float, 4> ambient = SetEffects(material.fx);
-  SetVertexArrays(surface, positions, use_vbo);
+  SetVertexArrays(surface, source, use_vbo);
   SetMaterial(material, ambient);
   const int layers = SetTextureLayers(*mesh.brush, brush, surface, use_vbo);
   DrawTriangles(mesh, surface, use_vbo);
@@ -400,7 +404,7 @@ void DrawSurface(const TMesh& mesh, const SurfacePair& pair) {
 
 // Uploads the first `count` values of `array`, or as many as it holds.
 template <typename Value>
-void UploadBuffer(GLenum target, GLuint name, const std::vector<Value>& array, size_t count) {
+void UploadBuffer(GLenum target, GLuint name, const ZeroedArray<Value>& array, size_t count) {
   const size_t values = std::min(count, array.size());
   glBindBufferARB(target, name);
   glBufferDataARB(target, static_cast<GLsizeiptrARB>(values * sizeof(Value)), array.data(),

@@ -14,7 +14,8 @@ public:
   static constexpr int VBO_MIN_TRIANGLES = 250;
 
   // Draws the mesh through the current projection and modelview (the camera's view), surface by
-  // surface, opaque surfaces first. Leaves blending, depth, culling, shading and the matrix mode
+  // surface, opaque surfaces first. A posed skinned mesh (anim_render set) is drawn with the
+  // positions and normals of its animated surfaces, so lighting follows the pose. Leaves blending, depth, culling, shading and the matrix mode
   // as the last surface set them; texture units are cleaned up after each surface and fog is
   // restored when an effect switched it off.
   static void DrawMesh(TMesh& mesh);

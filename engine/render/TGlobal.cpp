@@ -5,13 +5,16 @@
 #include <algorithm>
 
 #include "engine/collision/TCollisionPair.h"
+#include "engine/core/TEvents.h"
 #include "engine/geometry/TMesh.h"
 #include "engine/geometry/TTexture.h"
 #include "engine/render/FramebufferAccumulator.h"
 #include "engine/render/TCamera.h"
 #include "engine/render/THardwareInfo.h"
 #include "engine/render/TLight.h"
+#include "engine/render/TScriptedRun.h"
 #include "engine/render/TSprite.h"
+#include "platform/GraphicsWindow.h"
 #include "platform/TextLayer.h"
 
 int TGlobal::graphics_width = 0;
@@ -29,7 +32,10 @@ int TGlobal::jitter = 0;
 std::array<std::array<float, 2>, TGlobal::JITTER_ROWS> TGlobal::jitter_table{};
 int TGlobal::aa_method = 0;
 std::unique_ptr<GraphicsWindow> TGlobal::graphics_window;
-GraphicsWindow::Visibility TGlobal::window_visibility = GraphicsWindow::Visibility::SHOWN;
+bool TGlobal::window_shown = true;
+std::string TGlobal::app_title;
+
+static_assert(TGlobal::DRIVER_FLAGS == GraphicsWindow::BACK_BUFFER);
 
 namespace {
 
@@ -44,13 +50,35 @@ int TGlobal::Graphics3D(int width, int height, int depth, int mode, int rate, in
   graphics_depth = DepthForMode(depth, mode);
   graphics_mode = mode;
   graphics_rate = rate;
+  TScriptedRun::Start(window_shown);
   // The old window goes first so that the new context is the one left current.
+  EndGraphics();
+  graphics_window = std::make_unique<GraphicsWindow>(
+      graphics_width, graphics_height, graphics_depth, graphics_rate, FlagsToOpen(flags),
+      window_shown ? GraphicsWindow::Visibility::SHOWN : GraphicsWindow::Visibility::HIDDEN);
+  if (!app_title.empty()) graphics_window->SetTitle(app_title);
+  GraphicsInit();
+  return 0;
+}
+
+int TGlobal::Flip(int vwait) {
+  if (!graphics_window) return 0;
+  TScriptedRun::BeforeFlip(graphics_width, graphics_height);
+  graphics_window->Flip(vwait != 0);
+  TEvents::Pump();
+  TScriptedRun::AfterFlip();
+  return 0;
+}
+
+int TGlobal::EndGraphics() {
   graphics_window.reset();
   FramebufferAccumulator::Forget();
-  graphics_window = std::make_unique<GraphicsWindow>(graphics_width, graphics_height,
-                                                     graphics_depth, graphics_rate,
-                                                     FlagsToOpen(flags), window_visibility);
-  GraphicsInit();
+  return 0;
+}
+
+int TGlobal::AppTitle(const std::string& title) {
+  app_title = title;
+  if (graphics_window) graphics_window->SetTitle(title);
   return 0;
 }
 

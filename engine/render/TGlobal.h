@@ -2,11 +2,12 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "platform/GraphicsWindow.h"
 #include "platform/LinkedList.h"
 
+class GraphicsWindow;
 class TCamera;
 class TMesh;
 
@@ -15,7 +16,7 @@ class TMesh;
 class TGlobal {
 public:
   static constexpr int DEFAULT_GRAPHICS_FLAGS = 42;  // back, depth and accumulation buffers
-  static constexpr int DRIVER_FLAGS = GraphicsWindow::BACK_BUFFER;
+  static constexpr int DRIVER_FLAGS = 2;  // GraphicsWindow::BACK_BUFFER
   static constexpr int JITTER_ROWS = 16;
 
   // --- render-side type-level state ---
@@ -43,11 +44,13 @@ public:
   // while antialiasing is on; 0 until then, or when the context has neither way.
   static int aa_method;
 
-  // The window Graphics3D opened; none before. The caller shows each finished frame with
-  // graphics_window->Flip().
+  // The window Graphics3D opened; none before and after EndGraphics. Flip shows each finished
+  // frame.
   static std::unique_ptr<GraphicsWindow> graphics_window;
-  // Whether Graphics3D shows its window; set HIDDEN before it for tests and offscreen runs.
-  static GraphicsWindow::Visibility window_visibility;
+  // Whether Graphics3D shows its window; set it false before for tests and off-screen runs.
+  static bool window_shown;
+  // The caption of every window Graphics3D opens (AppTitle); empty keeps the platform's own.
+  static std::string app_title;
 
   // --- operations, in slot order ---
   // Opens the window (flags -1 = DEFAULT_GRAPHICS_FLAGS) and puts GL into the engine's state.
@@ -71,7 +74,7 @@ public:
   // entities and surfaces that own them. The world lists stay ready for a new scene.
   static int ClearWorld(int entities, int brushes, int textures);
   // Renders every visible camera of cam_list. Each camera clears its own viewport; showing the
-  // frame is the caller's (graphics_window->Flip()).
+  // frame is the caller's (Flip).
   static int RenderWorld();
   // One antialiased frame: every pass renders every visible camera; the average covers the
   // whole window.
@@ -104,6 +107,15 @@ public:
   static int RenderListAdd(TMesh* mesh, LinkedList<TMesh>& list);
   // Turns every sprite on the list towards the camera and builds its drawing matrix.
   static int UpdateSprites(TCamera* camera, LinkedList<TMesh>& list);
+
+  // --- the window operations of a program's frame loop ---
+  // Shows the frame drawn (waiting for the vertical retrace when `vwait` is non-zero), then
+  // takes in the window's events; a scripted run (TScriptedRun) counts it.
+  static int Flip(int vwait);
+  // Closes the window and its GL context; GL objects made in it are gone with it.
+  static int EndGraphics();
+  // Sets the window's caption, now and for windows opened later.
+  static int AppTitle(const std::string& title);
 
   // The matrix modes whose matrices GraphicsInit pushes, in push order; the 2D layer pops
   // exactly these.

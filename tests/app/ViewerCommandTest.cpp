@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
+#include <array>
+#include <filesystem>
 #include <sstream>
-#include <sys/wait.h>
 
+#include "platform/Pixmap.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ZipFiles.h"
-#include "platform/Pixmap.h"
 #include "tools/bspgen/BspWriter.h"
 #include "tools/bspgen/Landscape.h"
 #include "tools/bspgen/PakWriter.h"
@@ -16,32 +16,15 @@
 
 namespace {
 
-struct CommandResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using CommandResult = ProgramResult;
 
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+// Runs the viewer with `arguments` (shell words) in `dir`, capturing both output streams, under
+// `environment` (an env command line, or nothing).
+CommandResult RunViewerIn(const TempDir& dir, const std::string& environment, const std::string& arguments) {
+  return RunProgram(TARVIK_VIEWER_PATH, dir, arguments, environment);
 }
 
-// Runs the viewer with `arguments` (shell words) in `dir`, capturing both output streams.
-CommandResult RunViewer(const TempDir& dir, const std::string& arguments) {
-  auto out = dir.Path() / "stdout.txt";
-  auto err = dir.Path() / "stderr.txt";
-  std::string command = "cd '" + dir.Path().string() + "' && '" TARVIK_VIEWER_PATH "' " + arguments +
-                        " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
-  int raw = std::system(command.c_str());
-  CommandResult result;
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  result.out = ReadText(out);
-  result.err = ReadText(err);
-  return result;
-}
+CommandResult RunViewer(const TempDir& dir, const std::string& arguments) { return RunViewerIn(dir, "", arguments); }
 
 int LineCount(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -241,4 +224,94 @@ TEST(ViewerCommand, InfoWithTexturesReportsWhatItFound) {
   CommandResult elsewhere = RunViewer(dir, "--info --textured --game other game/demo.pk3");
   EXPECT_EQ(elsewhere.status, 0);
   EXPECT_NE(elsewhere.out.find("\nImages:                  0\n"), std::string::npos) << elsewhere.out;
+}
+
+namespace {
+
+// A small level the viewer can show, as the default map of `dir`.
+void WriteDefaultMap(const TempDir& dir) {
+  BspWriter level;
+  BspWriter::Face face;
+  face.vertex_count = 3;
+  face.mesh_vertex_count = 3;
+  level.faces = {face};
+  for (auto corner : {std::array<float, 3>{-500, -500, 0}, {500, -500, 0}, {0, 500, 200}}) {
+    BspWriter::Vertex vertex;
+    vertex.position = corner;
+    level.vertices.push_back(vertex);
+  }
+  level.mesh_vertices = {0, 1, 2};
+  level.textures = {{"textures/terrain/grass"}};
+  level.models = {{}};
+  level.models[0].face_count = 1;
+  dir.Write("maps/goldrush.bsp", level.Write());
+}
+
+constexpr const char* NO_DISPLAY = "env -u DISPLAY -u WAYLAND_DISPLAY ";
+
+}  // namespace
+
+TEST(ViewerCommand, WithoutADisplayItEndsAtOnceUnlessItRunsASetNumberOfFrames) {
+  TempDir dir;
+  WriteDefaultMap(dir);
+  const struct {
+    std::string environment;
+    const char* message;
+  } cases[] = {
+      {"env -u DISPLAY -u WAYLAND_DISPLAY", "tarvik-viewer: no display: DISPLAY is not set"},
+      {"env -u WAYLAND_DISPLAY DISPLAY=:987", "tarvik-viewer: no display: cannot open display :987"},
+  };
+  for (const auto& c : cases) {
+    CommandResult result = RunViewerIn(dir, c.environment, "");
+    EXPECT_EQ(result.status, 1) << c.environment;
+    EXPECT_TRUE(result.err.starts_with(c.message)) << result.err;
+    EXPECT_EQ(LineCount(result.err), 1) << result.err;
+    EXPECT_EQ(result.out, "") << "nothing is loaded";
+  }
+
+  // A run of a set number of frames draws them off-screen, and its screenshot is a picture.
+  CommandResult shot = RunViewerIn(dir, NO_DISPLAY, "--frames 2 --screenshot shot.png");
+  EXPECT_EQ(shot.status, 0) << shot.err;
+  std::string error;
+  auto image = LoadPixmap((dir.Path() / "shot.png").string(), 1 << 14, error);
+  ASSERT_TRUE(image) << error;
+  EXPECT_EQ(image->Width(), 1920);
+  const uint8_t* corner = image->Row(0);
+  const uint8_t* middle = image->Row(600) + 960 * Pixmap::BYTES_PER_PIXEL;
+  EXPECT_NE(std::vector<uint8_t>(corner, corner + 3), std::vector<uint8_t>(middle, middle + 3))
+      << "the level is drawn over the black of the clear colour";
+}
+
+TEST(ViewerCommand, AScreenshotThatCannotBeWrittenEndsWithOneLineAndStatusOne) {
+  TempDir dir;
+  WriteDefaultMap(dir);
+  dir.Write("file.txt", std::string("text"));
+  std::filesystem::create_directory(dir.Path() / "folder.png");
+  const std::string long_name(300, 'x');
+  const struct {
+    std::string arguments;
+    std::string message;
+  } cases[] = {
+      {"--screenshot ''", "tarvik-viewer: --screenshot: no file name given\n"},
+      {"--screenshot folder.png", "tarvik-viewer: folder.png: is a folder\n"},
+      {"--screenshot shot.jpg", "tarvik-viewer: shot.jpg: not a PNG file name (it must end in .png)\n"},
+      {"--screenshot missing/shot.png", "tarvik-viewer: missing/shot.png: no folder missing\n"},
+      {"--screenshot file.txt/shot.png", "tarvik-viewer: file.txt/shot.png: file.txt is not a folder\n"},
+      {"--screenshot " + long_name + ".png", "tarvik-viewer: " + long_name + ".png: cannot be created: File name too long\n"},
+  };
+  for (const auto& c : cases) {
+    CommandResult result = RunViewerIn(dir, NO_DISPLAY, "--frames 2 " + c.arguments);
+    EXPECT_EQ(result.status, 1) << c.arguments;
+    EXPECT_EQ(result.err, c.message);
+    EXPECT_EQ(result.out, "") << "nothing is loaded or drawn";
+  }
+  std::error_code ec;
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / (long_name + ".png"), ec));
+
+  // A file that is there but cannot take the picture fails at the end, with status 1 as well.
+  std::filesystem::create_symlink("/dev/full", dir.Path() / "full.png");
+  CommandResult full = RunViewerIn(dir, NO_DISPLAY, "--frames 1 --screenshot full.png");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_TRUE(full.err.starts_with("tarvik-viewer: full.png: ")) << full.err;
+  EXPECT_EQ(LineCount(full.err), 1) << full.err;
 }

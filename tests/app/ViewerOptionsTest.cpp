@@ -13,7 +13,8 @@ TEST(ViewerOptions, DefaultsShowTheFixedMap) {
   EXPECT_EQ(options.zoom, 1.0f);
   EXPECT_EQ(options.frames, 0);
   EXPECT_FALSE(options.bench || options.info || options.help || options.overlay);
-  EXPECT_EQ(options.screenshot, "");
+  EXPECT_FALSE(options.screenshot);
+  EXPECT_EQ(options.patches, 0);
 }
 
 TEST(ViewerOptions, ReadsEveryOption) {
@@ -65,6 +66,9 @@ TEST(ViewerOptions, RejectsWhatItCannotUse) {
       {{"--mouse", "5,y"}, "--mouse takes a window pixel as X,Y, not 5,y"},
       {{"a.bsp", "b.bsp"}, "more than one map given: b.bsp"},
       {{"--fullscreen"}, "unknown option --fullscreen"},
+      {{"--patches", "0"}, "--patches takes a number of subdivisions from 1 to 16, not 0"},
+      {{"--patches", "17"}, "--patches takes a number of subdivisions from 1 to 16, not 17"},
+      {{"--screenshot", "a.png"}, "--screenshot needs --frames N: the picture is of the last frame"},
   };
   for (const auto& c : cases) {
     ViewerOptions options;
@@ -129,5 +133,28 @@ TEST(ViewerOptions, TheTexturedModeStartsWhenGiven) {
     std::string error;
     ASSERT_TRUE(options.Parse(c.arguments, error)) << error;
     EXPECT_EQ(options.mode, c.mode);
+  }
+}
+
+// The number of subdivisions is optional: an argument after --patches that is not a whole
+// number is the map (or the next option).
+TEST(ViewerOptions, PatchesTakeAnOptionalNumberOfSubdivisions) {
+  const struct {
+    std::vector<std::string> arguments;
+    int patches;
+    const char* map_path;
+  } cases[] = {
+      {{"--patches"}, 6, "maps/goldrush.bsp"},
+      {{"--patches", "level.bsp"}, 6, "level.bsp"},
+      {{"--patches", "--info", "level.bsp"}, 6, "level.bsp"},
+      {{"--patches", "12", "level.bsp"}, 12, "level.bsp"},
+      {{"level.bsp", "--patches", "1"}, 1, "level.bsp"},
+  };
+  for (const auto& c : cases) {
+    ViewerOptions options;
+    std::string error;
+    ASSERT_TRUE(options.Parse(c.arguments, error)) << error;
+    EXPECT_EQ(options.patches, c.patches);
+    EXPECT_EQ(options.map_path, c.map_path);
   }
 }

@@ -43,7 +43,7 @@ protected:
   // Opens the viewer's window, loads the demo level and sets up the viewer's scene; with the
   // textured option the level comes from its archive, textured from the archive's folder.
   std::unique_ptr<Viewer> StartViewer(const ViewerOptions& options) {
-    TGlobal::window_visibility = GraphicsWindow::Visibility::HIDDEN;
+    TGlobal::window_shown = false;
     auto viewer = std::make_unique<Viewer>(options);
     EXPECT_TRUE(viewer->Open());
     AllocateMapTables();
@@ -77,7 +77,7 @@ protected:
     viewer->Run();
     if (kept) *kept = std::move(viewer);
     std::string error;
-    auto image = LoadPixmap(options.screenshot, 1 << 14, error);
+    auto image = LoadPixmap(*options.screenshot, 1 << 14, error);
     EXPECT_TRUE(image) << error;
     return image;
   }
@@ -259,7 +259,7 @@ TEST_F(ViewerTest, TheOverlayWritesOverTheTopLeftAndKeyIToggles) {
     viewer->Run();
     EXPECT_EQ(viewer->OverlayShown(), !press_i);
     std::string error;
-    auto image = LoadPixmap(options.screenshot, 1 << 14, error);
+    auto image = LoadPixmap(*options.screenshot, 1 << 14, error);
     ASSERT_TRUE(image) << error;
     if (press_i) {
       EXPECT_EQ(white_pixels(*image), 0);
@@ -375,8 +375,8 @@ TEST_F(ViewerTest, FliesFromWhereTheOrbitIsAndBack) {
   ViewerOptions options;
   options.frames = 12;
   options.mode = 0;
-  options.presses = {{Viewer::KEY_F, 2}};
-  options.held_keys = {FlyCamera::KEY_W};
+  options.presses = {{KEY_F, 2}};
+  options.held_keys = {KEY_W};
   auto viewer = StartViewer(options);
   viewer->Run();
   ASSERT_EQ(viewer->CurrentView(), ViewerOptions::View::FLY);
@@ -400,8 +400,8 @@ TEST_F(ViewerTest, FlyingIntoTheGroundStopsAtItWithCollisions) {
     options.mode = 0;
     options.view = ViewerOptions::View::FLY;
     // Straight at the middle of the level, which the orbit looks at, and on through the ground.
-    options.held_keys = {FlyCamera::KEY_W, FlyCamera::KEY_SHIFT};
-    if (collide) options.presses = {{Viewer::KEY_C, 1}};
+    options.held_keys = {KEY_W, KEY_SHIFT};
+    if (collide) options.presses = {{KEY_C, 1}};
     auto viewer = StartViewer(options);
     WheelEvent(8);  // six times as fast
     viewer->Run();
@@ -440,7 +440,7 @@ TEST_F(ViewerTest, TheEntityListFliesToTheChosenEntityAndMakesItsMarkerBlink) {
   ViewerOptions options;
   options.frames = 4 + FlyCamera::FLIGHT_TICKS;
   options.mode = 0;
-  options.presses = {{EntityList::KEY_TAB, 1}, {EntityList::KEY_DOWN, 2}, {EntityList::KEY_ENTER, 3}};
+  options.presses = {{KEY_TAB, 1}, {KEY_DOWN, 2}, {KEY_ENTER, 3}};
   auto viewer = StartViewer(options);
   viewer->Run();
   const EntityList* list = viewer->List();

@@ -1,5 +1,6 @@
-// Loads the input as a B3D model, then plays it: sequences, posing at several frames and a few
-// world updates, so that key tables and weights from the file meet the playback code too.
+// Loads the input as a B3D model, then plays it: sequences, posing at several frames, a few world
+// updates, a freed bone and a copy, so that key tables and weights from the file meet the
+// playback code too.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -28,6 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       SetAnimTime(model, static_cast<float>(length) + 3.0f, part);
       Animate(model, 2, 1.5f, part, 2);
       for (int update = 0; update < 3; ++update) UpdateWorld(1);
+      // A bone freed from the middle of the list, then playback backwards and a copy.
+      if (!model->bones.empty() && model->bones[model->bones.size() / 2] != nullptr) {
+        FreeEntity(model->bones[model->bones.size() / 2]);
+      }
+      Animate(model, 3, -2.5f, 0, 0);
+      for (int update = 0; update < 2; ++update) UpdateWorld(1);
       CopyEntity(model, nullptr);
     }
   } catch (const B3dLoadError&) {

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <thread>
 
 #include "platform/Input.h"
@@ -88,6 +89,30 @@ TEST_F(EventQueueTest, KeyEventsUpdateInputWithoutCountingRepeats) {
   EXPECT_EQ(input.KeyHit(27), 1);
   EXPECT_FALSE(input.KeyDown(27));
   EXPECT_TRUE(input.KeyDown(101));
+}
+
+TEST_F(EventQueueTest, TextInputAndControlKeysTypeCharacters) {
+  SDL_Event text = Of(SDL_TEXTINPUT);
+  std::strcpy(text.text.text, "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x99\x82\xC3");  // a é € 🙂 and a cut-off byte
+  Push(text);
+  Push(Key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE));
+  Push(Key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, 1));
+  Push(Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN));
+  Push(Key(SDL_KEYDOWN, SDL_SCANCODE_A));
+  queue.PollEvents();
+  for (int code : {int{'a'}, 0xE9, 0x20AC, 0x1F642, 0xC3, 8, 8, 13}) EXPECT_EQ(input.TakeCharacter(), code);
+  EXPECT_EQ(input.TakeCharacter(), 0) << "letters come as text, not from their keys";
+}
+
+TEST_F(EventQueueTest, TheWheelTurnsBothWays) {
+  SDL_Event wheel = Of(SDL_MOUSEWHEEL);
+  wheel.wheel.y = 2;
+  Push(wheel);
+  wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+  wheel.wheel.y = 5;
+  Push(wheel);
+  queue.PollEvents();
+  EXPECT_EQ(input.MouseZ(), -3);
 }
 
 TEST_F(EventQueueTest, KeysWithoutCodeAreNotTracked) {

@@ -107,6 +107,59 @@ TEST(InputTest, CodesOutsideTheTablesAreIgnored) {
   EXPECT_EQ(input.MouseHit(3), 0);
 }
 
+TEST(InputTest, MovementCountsSinceTheLastQueryOfEachAxisButNotTheProgramsJumps) {
+  Input input;
+  input.MoveMouse(100, 50);
+  input.TurnWheel(2);
+  input.TurnWheel(-3);
+  EXPECT_EQ(input.MouseZ(), -1);
+  EXPECT_EQ(input.MouseXSpeed(), 100);
+  EXPECT_EQ(input.MouseXSpeed(), 0);
+  input.MoveMouse(90, 70);
+  EXPECT_EQ(input.MouseXSpeed(), -10);
+  EXPECT_EQ(input.MouseYSpeed(), 70) << "each axis keeps its own origin";
+  EXPECT_EQ(input.MouseZSpeed(), -1);
+
+  // Moving the pointer back to the middle (mouse look) keeps the user's movement not yet read.
+  input.MoveMouse(95, 70);
+  input.PlaceMouse(400, 300);
+  EXPECT_EQ(input.MouseX(), 400);
+  input.MoveMouse(403, 290);
+  EXPECT_EQ(input.MouseXSpeed(), 5 + 3);
+  EXPECT_EQ(input.MouseYSpeed(), -10);
+
+  input.MoveMouse(500, 500);
+  input.TurnWheel(4);
+  input.PressMouse(1);
+  input.FlushMouse();
+  EXPECT_EQ(input.MouseXSpeed(), 0);
+  EXPECT_EQ(input.MouseZSpeed(), 0);
+  EXPECT_EQ(input.MouseHit(1), 0);
+  EXPECT_TRUE(input.MouseDown(1)) << "a held button stays held";
+}
+
+TEST(InputTest, CharactersComeOutInTypingOrderUntilFlushed) {
+  Input input;
+  EXPECT_EQ(input.TakeCharacter(), 0);
+  for (int code : {int{'h'}, 0xE9, 8}) input.TypeCharacter(code);
+  EXPECT_EQ(input.TakeCharacter(), 'h');
+  EXPECT_EQ(input.TakeCharacter(), 0xE9);
+  EXPECT_EQ(input.TakeCharacter(), 8);
+  EXPECT_EQ(input.TakeCharacter(), 0);
+
+  for (int i = 0; i < Input::MAX_TYPED + 10; ++i) input.TypeCharacter('a' + i % 26);
+  int taken = 0;
+  while (input.TakeCharacter() != 0) ++taken;
+  EXPECT_EQ(taken, Input::MAX_TYPED) << "characters nobody reads are dropped past the limit";
+
+  input.TypeCharacter('x');
+  input.PressKey(65);
+  input.FlushKeys();
+  EXPECT_EQ(input.TakeCharacter(), 0);
+  EXPECT_EQ(input.KeyHit(65), 0);
+  EXPECT_TRUE(input.KeyDown(65)) << "a held key stays held";
+}
+
 TEST(InputTest, AppTerminateIsClearedWhenRead) {
   Input input;
   EXPECT_FALSE(input.AppTerminate());

@@ -87,9 +87,9 @@ TEST(PixmapLoadTest, JpegDecodesCloseToItsColoursWithoutAlpha) {
 }
 
 TEST(PixmapLoadTest, PalettisedBitmapLooksUpColoursAndIndicesPastThePaletteAreBlack) {
-  // Palette entries are B, G, R, 0; index 7 lies past the two entries the file holds.
+  // Palette entries are 0xRRGGBB; index 7 lies past the two entries the file holds.
   const std::vector<std::uint32_t> palette = {0x00112233, 0x00AABBCC};
-  auto bytes = EncodeBmp8(3, 1, {0, 1, 7}, palette);
+  auto bytes = EncodeBmpIndexed(3, 1, 8, {0, 1, 7}, palette);
   std::string error;
   auto pixmap = Load(bytes, error);
   ASSERT_NE(pixmap, nullptr) << error;

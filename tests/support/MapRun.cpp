@@ -11,12 +11,12 @@
 #include "engine/api/tarvik.h"
 #include "tests/support/TempDir.h"
 
-MapRun MapRun::Load(const std::vector<uint8_t>& bytes) {
+MapRun MapRun::Load(const std::vector<uint8_t>& bytes, int patch_subdivisions) {
   TempDir dir;
-  return LoadFile(dir.Write("level.bsp", bytes));
+  return LoadFile(dir.Write("level.bsp", bytes), patch_subdivisions);
 }
 
-MapRun MapRun::LoadFile(const std::string& path) {
+MapRun MapRun::LoadFile(const std::string& path, int patch_subdivisions) {
   MapRun run;
   // The meshes of the previous load are not referred to any more.
   for (TMesh** mesh : {&bright_mesh, &color_mesh}) {
@@ -26,6 +26,7 @@ MapRun MapRun::LoadFile(const std::string& path) {
   AllocateMapTables();
   run.map = std::make_unique<TBSP>();
   run.map->BSP_TextureExcludes = {"sky", "common", "skies", "haze", "siwa_water", "sun"};
+  run.map->BSP_PatchSubdivisions = patch_subdivisions;
   testing::internal::CaptureStdout();
   try {
     run.map->LoadBSP(path);

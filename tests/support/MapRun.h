@@ -14,7 +14,8 @@ struct MapRun {
   std::vector<std::string> report;
   std::string error;
 
-  // Loads `bytes` written to a temporary file.
-  static MapRun Load(const std::vector<uint8_t>& bytes);
-  static MapRun LoadFile(const std::string& path);
+  // Loads `bytes` written to a temporary file; patches are tessellated with
+  // `patch_subdivisions` above 0.
+  static MapRun Load(const std::vector<uint8_t>& bytes, int patch_subdivisions = 0);
+  static MapRun LoadFile(const std::string& path, int patch_subdivisions = 0);
 };

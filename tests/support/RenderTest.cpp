@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "platform/GraphicsWindow.h"
+
 namespace {
 
 int draw_calls = 0;
@@ -29,7 +31,7 @@ bool RenderTest::NearColour(const Rgba& actual, const Rgba& expected, int tolera
 }
 
 void RenderTest::OpenGraphics() {
-  TGlobal::window_visibility = GraphicsWindow::Visibility::HIDDEN;
+  TGlobal::window_shown = false;
   TGlobal::Graphics3D(SIZE, SIZE, 32, 2, 60, -1);
 }
 

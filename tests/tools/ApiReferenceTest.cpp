@@ -58,6 +58,23 @@ TEST(ApiReference, ReadsTitleHeadingsAndOneLineSignatures) {
             std::string::npos);
 }
 
+TEST(ApiReference, ListsNamedConstantsByNameAndValueUnderTheirHeading) {
+  const std::string header = "// Keys\n//\n// Key codes.\n\n// Letters.\n\n"
+                             "inline constexpr int KEY_A = 65;\nconstexpr int KEY_B = 66;\n\n"
+                             "// Reading.\n\n// Presses of key.\nint KeyHit(int key);\n";
+  std::vector<std::string> problems;
+  const ApiReference::Section section = ApiReference::ParseHeader("engine/api/KeyFunctions.h", header, problems);
+  EXPECT_EQ(problems, std::vector<std::string>{});
+  ASSERT_EQ(section.groups.size(), 2u);
+  ASSERT_EQ(section.groups[0].constants.size(), 2u);
+  EXPECT_EQ(section.groups[0].constants[1].name, "KEY_B");
+  EXPECT_EQ(section.groups[0].constants[1].value, "66");
+  EXPECT_TRUE(section.groups[0].functions.empty());
+  const std::string markdown = ApiReference::Markdown({section});
+  EXPECT_NE(markdown.find("*Letters.*\n\n`KEY_A` 65, `KEY_B` 66.\n"), std::string::npos) << markdown;
+  EXPECT_EQ(ApiReference::AddressTable({section}).find("KEY_A"), std::string::npos);
+}
+
 TEST(ApiReference, FollowsOnlyTheUmbrellaHeadersApiIncludes) {
   const std::string umbrella = "#include \"engine/api/BFunctions.h\"\n"
                                "#include \"engine/core/TEntity.h\"\n"

@@ -46,6 +46,17 @@ TEST(DemoModelsTest, TheTentacleHasTheBenchmarksSizeAndFourWeightsAVertex) {
   ClearWorld(1, 0, 0);
 }
 
+TEST(DemoModelsTest, TheGridHasTheLargerBenchmarksSizeAndFourWeightsAVertex) {
+  TMesh* grid = LoadModel(DemoModels::Grid(300, 200, 32));
+  EXPECT_EQ(grid->CountVertices(), 60000);
+  EXPECT_EQ(grid->CountSurfaces(), 1);
+  EXPECT_EQ(grid->bones.size(), 32u);
+  const TSurface* animated = grid->anim_surf_list.front();
+  for (int vid = 0; vid < animated->no_verts; vid += 97) EXPECT_NE(animated->vert_bone4_no[static_cast<size_t>(vid)], 0);
+  ExpectWeightsSumToOne(*grid);
+  ClearWorld(1, 0, 0);
+}
+
 TEST(DemoModelsTest, EverySampleLoads) {
   for (const auto& [name, model] : DemoModels::Samples()) {
     EXPECT_NO_THROW(LoadModel(model)) << name;

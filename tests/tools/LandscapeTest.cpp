@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -87,8 +89,16 @@ TEST(LandscapeTest, DemoLevelHasEveryKindOfRecord) {
   std::map<int32_t, int> types;
   for (const auto& face : demo.faces) ++types[face.type];
   EXPECT_GT(types[1], 0);
-  EXPECT_EQ(types[2], 2);
   EXPECT_GT(types[3], 0);
+  // Patches of one piece (bridge, curved wall) and of several (two columns, an arch), each with
+  // its control grid among the level's vertices.
+  std::multiset<std::pair<int, int>> patch_sizes;
+  for (const auto& face : demo.faces) {
+    if (face.type != 2) continue;
+    patch_sizes.insert({face.patch_width, face.patch_height});
+    EXPECT_EQ(face.vertex_count, face.patch_width * face.patch_height);
+  }
+  EXPECT_EQ(patch_sizes, (std::multiset<std::pair<int, int>>{{3, 3}, {3, 3}, {5, 3}, {9, 3}, {9, 3}}));
 
   std::string names;
   for (const auto& texture : demo.textures) names += texture.name + "\n";

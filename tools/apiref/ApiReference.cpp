@@ -59,6 +59,16 @@ bool IsScaffolding(const std::string& line) {
   return StartsWith(line, "#") || StartsWith(line, "class ") || StartsWith(line, "struct ");
 }
 
+// `inline constexpr int NAME = VALUE;` read as NAME and VALUE; false for any other line.
+bool ReadConstant(const std::string& line, std::string& name, std::string& value) {
+  const std::string prefix = StartsWith(line, "inline ") ? "inline constexpr int " : "constexpr int ";
+  const size_t equals = line.find('=');
+  if (!StartsWith(line, prefix) || equals == std::string::npos || line.back() != ';') return false;
+  name = Trimmed(line.substr(prefix.size(), equals - prefix.size()));
+  value = Trimmed(line.substr(equals + 1, line.size() - equals - 2));
+  return !name.empty() && !value.empty();
+}
+
 // A parameter's type: the parameter without its name.
 std::string ParameterType(const std::string& parameter) {
   size_t name = parameter.size();
@@ -116,7 +126,7 @@ ApiReference::Section ApiReference::ParseHeader(const std::string& header,
       section.intro = Joined(comment, 1);
       titled = true;
     } else {
-      section.groups.push_back(Group{Joined(comment, 0), {}});
+      section.groups.push_back(Group{Joined(comment, 0), {}, {}});
     }
     comment.clear();
   };
@@ -136,6 +146,13 @@ ApiReference::Section ApiReference::ParseHeader(const std::string& header,
         continue;
       }
       if (IsScaffolding(line)) {
+        comment.clear();
+        continue;
+      }
+      Constant constant;
+      if (ReadConstant(line, constant.name, constant.value)) {
+        if (section.groups.empty()) section.groups.push_back(Group{});
+        section.groups.back().constants.push_back(constant);
         comment.clear();
         continue;
       }
@@ -179,7 +196,9 @@ std::vector<ApiReference::Section> ApiReference::Read(const std::string& source_
   std::vector<Section> sections;
   std::string umbrella;
   if (!read(UMBRELLA, umbrella)) return sections;
-  for (const std::string& header : ApiIncludes(umbrella)) {
+  std::vector<std::string> headers = ApiIncludes(umbrella);
+  headers.push_back(LEVEL_HEADER);
+  for (const std::string& header : headers) {
     std::string text;
     if (read(header, text)) sections.push_back(ParseHeader(header, text, problems));
   }
@@ -192,7 +211,8 @@ std::string ApiReference::Markdown(const std::vector<Section>& sections) {
       << "<!-- Written by scripts/api-reference from the comments of the headers below; edit "
          "those and run it again. -->\n\n"
       << "Every function of the engine, one line each: `#include \"" << UMBRELLA
-      << "\"` declares them all, and the classes they hand out. Positions are in the public "
+      << "\"` declares them all, and the classes they hand out; the level loader's are in `"
+      << LEVEL_HEADER << "`. Positions are in the public "
          "frame (x right, y up, z forward) and angles in degrees (see "
          "[the engine guide](engine-guide.md)). A function that forwards to an object does "
          "nothing and returns 0 (none, \"\") when it is given none.\n\n";
@@ -205,6 +225,11 @@ std::string ApiReference::Markdown(const std::vector<Section>& sections) {
     for (const Group& group : section.groups) {
       out << "\n";
       if (!group.heading.empty()) out << "*" << group.heading << "*\n\n";
+      for (size_t i = 0; i < group.constants.size(); ++i) {
+        const Constant& constant = group.constants[i];
+        out << (i == 0 ? "" : ", ") << "`" << constant.name << "` " << constant.value
+            << (i + 1 == group.constants.size() ? ".\n" : "");
+      }
       for (const Function& function : group.functions) {
         out << "- `" << function.signature << "`: " << function.description << "\n";
       }
@@ -231,6 +256,7 @@ std::string ApiReference::AddressTable(const std::vector<Section>& sections) {
   std::ostringstream out;
   out << "// Written by apiref from the procedural API's headers.\n"
       << "#include <utility>\n\n"
+      << "#include \"" << LEVEL_HEADER << "\"\n"
       << "#include \"" << UMBRELLA << "\"\n\n"
       << "extern const std::pair<const char*, void (*)()> API_FUNCTIONS[];\n"
       << "extern const int API_FUNCTION_COUNT;\n\n"

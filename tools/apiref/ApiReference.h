@@ -18,6 +18,9 @@
 //
 //   // Places the entity at (x, y, z).
 //   int PositionEntity(TEntity* ent, float x, float y, float z, int global);
+//
+// Named constants are declared one a line under a heading of their own, as
+// `inline constexpr int KEY_ESCAPE = 27;`, and listed under it by name and value.
 class ApiReference {
 public:
   struct Function {
@@ -25,10 +28,15 @@ public:
     std::string signature;  // the declaration on one line, without its semicolon
     std::string description;
   };
-  // The functions under one heading; the first group of a header may have none.
+  struct Constant {
+    std::string name;
+    std::string value;
+  };
+  // The constants and functions under one heading; the first group of a header may have none.
   struct Group {
     std::string heading;
     std::vector<Function> functions;
+    std::vector<Constant> constants;
   };
   // One header: a subsystem.
   struct Section {
@@ -40,6 +48,8 @@ public:
 
   // The umbrella header every program includes, from the source folder.
   static constexpr const char* UMBRELLA = "engine/api/tarvik.h";
+  // The header of the level loader library, read after those of the umbrella header.
+  static constexpr const char* LEVEL_HEADER = "bsp/LevelFunctions.h";
 
   // The API headers the umbrella header includes, in its order: those under engine/api/.
   static std::vector<std::string> ApiIncludes(const std::string& umbrella_text);
@@ -47,7 +57,7 @@ public:
   // and each declaration that cannot be read.
   static Section ParseHeader(const std::string& header, const std::string& text,
                              std::vector<std::string>& problems);
-  // Reads every API header the umbrella header of `source_dir` includes.
+  // Reads every API header the umbrella header of `source_dir` includes, then LEVEL_HEADER.
   static std::vector<Section> Read(const std::string& source_dir,
                                    std::vector<std::string>& problems);
   // The reference in Markdown: one line per function, grouped by subsystem.

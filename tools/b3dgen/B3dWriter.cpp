@@ -96,14 +96,18 @@ void B3dWriter::WriteNode(Chunks& out, const Node& node) const {
     }
     out.End();
   }
-  if (node.anim) {
-    out.Begin("ANIM");
-    out.Int(node.anim->flags);
-    out.Int(node.anim->frames);
-    out.Float(node.anim->fps);
-  out.End();
-  }
+  if (!node.anim_after_children) WriteAnim(out, node);
   for (const Node& child : node.children) WriteNode(out, child);
+  if (node.anim_after_children) WriteAnim(out, node);
+  out.End();
+}
+
+void B3dWriter::WriteAnim(Chunks& out, const Node& node) {
+  if (!node.anim) return;
+  out.Begin("ANIM");
+  out.Int(node.anim->flags);
+  out.Int(node.anim->frames);
+  out.Float(node.anim->fps);
   out.End();
 }
 

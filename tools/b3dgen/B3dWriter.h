@@ -12,7 +12,7 @@
 //
 // Coordinates are written as given (the file's frame: x right, y up, z forward); rotations are
 // quaternions (w, x, y, z). Within a node the chunks come in the order MESH, BONE, KEYS..., ANIM,
-// then the child nodes, which is the order the engine's reader expects.
+// then the child nodes; a node may put its ANIM after its children instead, as some exporters do.
 class B3dWriter {
 public:
   // Bytes of chunks, for whole files and for tests that build files by hand, malformed ones too.
@@ -97,6 +97,7 @@ public:
     std::optional<std::vector<Weight>> bone;  // a bone node with these weights
     std::vector<Keys> keys;                   // one KEYS chunk each
     std::optional<Anim> anim;
+    bool anim_after_children = false;
     std::vector<Node> children;
   };
 
@@ -115,4 +116,5 @@ public:
 private:
   void WriteNode(Chunks& out, const Node& node) const;
   static void WriteMesh(Chunks& out, const Mesh& mesh);
+  static void WriteAnim(Chunks& out, const Node& node);
 };

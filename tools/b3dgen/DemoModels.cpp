@@ -68,6 +68,51 @@ Keys Turns(float x, float y, float z, const std::vector<std::pair<int, float>>& 
   return keys;
 }
 
+// Weights of a chain of `bones` bones of length `segment` each along y: every vertex to the four
+// bones whose middles are nearest, weighted by nearness. One list of weights per bone.
+std::vector<std::vector<B3dWriter::Weight>> ChainWeights(const B3dWriter::Mesh& mesh, int bones, float segment) {
+  std::vector<std::vector<B3dWriter::Weight>> weights(static_cast<size_t>(bones));
+  for (int vid = 0; vid < static_cast<int>(mesh.vertices.size()); ++vid) {
+    const float y = mesh.vertices[static_cast<size_t>(vid)].position[1];
+    std::vector<std::pair<float, int>> nearest;
+    for (int b = 0; b < bones; ++b) nearest.push_back({std::fabs((static_cast<float>(b) + 0.5f) * segment - y), b});
+    std::sort(nearest.begin(), nearest.end());
+    const size_t influences = std::min<size_t>(4, nearest.size());
+    float total = 0.0f;
+    for (size_t i = 0; i < influences; ++i) total += 1.0f / (nearest[i].first + segment);
+    for (size_t i = 0; i < influences; ++i) {
+      const float weight = (1.0f / (nearest[i].first + segment)) / total;
+      weights[static_cast<size_t>(nearest[i].second)].push_back({vid, weight});
+    }
+  }
+  return weights;
+}
+
+// A model of `mesh` skinned to a chain of `bones` bones of length `segment` each along y,
+// "bone0" (at the origin) to "bone<n-1>", each weighted to the vertices nearest it and bending
+// back and forth about `axis` over frames 0..`frames`.
+B3dWriter ChainModel(const std::string& name, B3dWriter::Mesh mesh, int bones, float segment,
+                     const std::array<float, 3>& axis, int frames) {
+  const std::vector<std::vector<B3dWriter::Weight>> weights = ChainWeights(mesh, bones, segment);
+  // From the tip down, so that each bone can take its child.
+  Node chain;
+  for (int b = bones - 1; b >= 0; --b) {
+    Node node = BoneNode("bone" + std::to_string(b), b == 0 ? 0.0f : segment, weights[static_cast<size_t>(b)]);
+    const float bend = 10.0f + static_cast<float>(b % 3) * 5.0f;
+    node.keys.push_back(Turns(axis[0], axis[1], axis[2], {{0, 0}, {frames / 2, bend}, {frames, -bend}}));
+    if (b < bones - 1) node.children.push_back(chain);
+    chain = node;
+  }
+  B3dWriter model;
+  Node root;
+  root.name = name;
+  root.mesh = std::move(mesh);
+  root.anim = B3dWriter::Anim{0, frames, 30.0f};
+  root.children.push_back(chain);
+  model.nodes.push_back(root);
+  return model;
+}
+
 }  // namespace
 
 B3dWriter DemoModels::Arm() {
@@ -149,40 +194,38 @@ B3dWriter DemoModels::Tentacle(int rings, int sides, int bones) {
   }
   mesh.triangles = {wall};
 
-  // Each vertex to the four bones whose middles are nearest, weighted by nearness.
-  std::vector<std::vector<B3dWriter::Weight>> weights(static_cast<size_t>(bones));
-  for (int vid = 0; vid < static_cast<int>(mesh.vertices.size()); ++vid) {
-    const float y = mesh.vertices[static_cast<size_t>(vid)].position[1];
-    std::vector<std::pair<float, int>> nearest;
-    for (int b = 0; b < bones; ++b) nearest.push_back({std::fabs((static_cast<float>(b) + 0.5f) * segment - y), b});
-    std::sort(nearest.begin(), nearest.end());
-    const size_t influences = std::min<size_t>(4, nearest.size());
-    float total = 0.0f;
-    for (size_t i = 0; i < influences; ++i) total += 1.0f / (nearest[i].first + segment);
-    for (size_t i = 0; i < influences; ++i) {
-      const float weight = (1.0f / (nearest[i].first + segment)) / total;
-      weights[static_cast<size_t>(nearest[i].second)].push_back({vid, weight});
+  return ChainModel("tentacle", std::move(mesh), bones, segment, {0, 0, 1}, FRAMES);
+}
+
+B3dWriter DemoModels::Grid(int columns, int rows, int bones) {
+  constexpr float SPACING = 0.1f;
+  constexpr int FRAMES = 30;
+  const float length = static_cast<float>(rows - 1) * SPACING;
+  const float segment = length / static_cast<float>(bones);
+
+  B3dWriter::Mesh mesh;
+  mesh.vertex_flags = B3dWriter::Mesh::NORMALS;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      B3dWriter::Vertex v;
+      v.position = {static_cast<float>(column) * SPACING, static_cast<float>(row) * SPACING, 0.0f};
+      v.normal = {0.0f, 0.0f, 1.0f};
+      v.tex_coords = {static_cast<float>(column) / static_cast<float>(columns - 1),
+                      static_cast<float>(row) / static_cast<float>(rows - 1)};
+      mesh.vertices.push_back(v);
     }
   }
-
-  // The chain from the tip down, so that each bone can take its child.
-  Node chain;
-  for (int b = bones - 1; b >= 0; --b) {
-    Node node = BoneNode("bone" + std::to_string(b), b == 0 ? 0.0f : segment, weights[static_cast<size_t>(b)]);
-    const float bend = 10.0f + static_cast<float>(b % 3) * 5.0f;
-    node.keys.push_back(Turns(0, 0, 1, {{0, 0}, {FRAMES / 2, bend}, {FRAMES, -bend}}));
-    if (b < bones - 1) node.children.push_back(chain);
-    chain = node;
+  B3dWriter::Triangles sheet;
+  for (int row = 0; row + 1 < rows; ++row) {
+    for (int column = 0; column + 1 < columns; ++column) {
+      const int corner = row * columns + column;
+      sheet.corners.push_back({corner, corner + columns, corner + columns + 1});
+      sheet.corners.push_back({corner, corner + columns + 1, corner + 1});
+    }
   }
+  mesh.triangles = {sheet};
 
-  B3dWriter model;
-  Node root;
-  root.name = "tentacle";
-  root.mesh = mesh;
-  root.anim = B3dWriter::Anim{0, FRAMES, 30.0f};
-  root.children.push_back(chain);
-  model.nodes.push_back(root);
-  return model;
+  return ChainModel("grid", std::move(mesh), bones, segment, {1, 0, 0}, FRAMES);
 }
 
 std::vector<std::pair<std::string, B3dWriter>> DemoModels::Samples() {
@@ -239,5 +282,15 @@ std::vector<std::pair<std::string, B3dWriter>> DemoModels::Samples() {
   keyed_pivot.keys.push_back(bone.keys.back());
   keyed.nodes[0].children.push_back(keyed_pivot);
 
-  return {{"arm.b3d", Arm()}, {"textured.b3d", textured}, {"keyed.b3d", keyed}, {"tentacle.b3d", Tentacle(4, 3, 3)}};
+  // As exporters write them: key frames numbered from 1, one past the ANIM frame count, and the
+  // ANIM chunk after the child nodes.
+  B3dWriter exported = Tentacle(4, 3, 3);
+  exported.nodes[0].anim_after_children = true;
+  for (Node* node = &exported.nodes[0].children[0];; node = &node->children[0]) {
+    for (B3dWriter::Key& key : node->keys[0].keys) ++key.frame;
+    if (node->children.empty()) break;
+  }
+
+  return {{"arm.b3d", Arm()},       {"textured.b3d", textured},          {"keyed.b3d", keyed},
+          {"tentacle.b3d", Tentacle(4, 3, 3)}, {"exported.b3d", exported}};
 }

@@ -20,6 +20,11 @@ B3dWriter Arm();
 // 0..30 bend every joint back and forth.
 B3dWriter Tentacle(int rings, int sides, int bones);
 
+// The skinning benchmark's larger model: a flat grid of `columns` x `rows` vertices in the x-y
+// plane facing +z, skinned to a chain of `bones` bones along y, each vertex weighted to the four
+// bones nearest to it. ANIM frames 0..30 curl the grid forwards and back about x.
+B3dWriter Grid(int columns, int rows, int bones);
+
 // Small models that between them use every part of the format: textures with both UV sets,
 // brushes, vertices with and without normals and colours, several TRIS chunks, nested pivots,
 // bones with weights and KEYS chunks of every flag combination. The fuzzing seeds.

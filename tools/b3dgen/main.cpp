@@ -12,6 +12,8 @@ constexpr const char* USAGE =
     "  b3dgen demo OUTPUT.b3d        write the demo model: a jointed arm with two motions\n"
     "  b3dgen tentacle OUTPUT.b3d    write the skinning benchmark's model (about 10,000\n"
     "                                vertices, 30 bones, four weights a vertex)\n"
+    "  b3dgen grid OUTPUT.b3d        write the skinning benchmark's larger model (60,000\n"
+    "                                vertices, 32 bones, four weights a vertex)\n"
     "  b3dgen samples DIRECTORY      write small models using every part of the format\n"
     "  b3dgen --help                 show this text\n";
 
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (args.size() == 2 && args[0] == "tentacle") return Save(args[1], DemoModels::Tentacle(250, 40, 30));
+  if (args.size() == 2 && args[0] == "grid") return Save(args[1], DemoModels::Grid(300, 200, 32));
   std::cerr << USAGE;
   return 2;
 }

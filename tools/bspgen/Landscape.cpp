@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/bspgen/CurvedShapes.h"
+
 namespace {
 
 struct TextureInfo {
@@ -89,6 +91,7 @@ BspWriter Landscape::Generate(const Settings& settings) {
   level.AddVillages();
   level.AddForest();
   level.AddBridge();
+  level.AddCurvedShapes();
   level.AddSkyAndHelpers();
   level.builder.CloseModel();
   level.AddEntities();
@@ -262,6 +265,19 @@ void Landscape::AddCurvedWall(float x, float y) {
     controls[row * 3 + 2] = {x, y + radius, z};
   }
   builder.AddPatch(WALL, controls);
+}
+
+// Patches larger than one piece, as real levels have them: a column beside each team's base and
+// an arch over the road.
+void Landscape::AddCurvedShapes() {
+  for (float x : {-settings.half_x * 0.75f, settings.half_x * 0.75f}) {
+    float y = RoadY(x) + 160;
+    CurvedShapes::Grid column = CurvedShapes::Column({x, y, ground.Height(x, y) - 8}, 24, 192);
+    builder.AddPatch(WALL, column.width, column.height, column.controls);
+  }
+  float arch_x = settings.half_x * 0.3f, road_y = RoadY(arch_x);
+  CurvedShapes::Grid arch = CurvedShapes::Arch(arch_x, road_y, ground.Height(arch_x, road_y) - 8, ROAD_HALF_WIDTH + 64, 48);
+  builder.AddPatch(BRIDGE, arch.width, arch.height, arch.controls);
 }
 
 // The sky box faces inwards; the helper faces (player clip, fog, sun, a special pond) are

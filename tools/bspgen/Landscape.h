@@ -57,6 +57,7 @@ private:
   void AddForest();
   void AddBridge();
   void AddCurvedWall(float x, float y);
+  void AddCurvedShapes();
   void AddSkyAndHelpers();
   void AddDoors();
   void AddEntities();

@@ -54,11 +54,10 @@ std::vector<int32_t> GridRun(int columns, int rows) {
 }
 
 // The normal at a control point, from its neighbours along the row and along the column.
-Point PatchNormal(const std::array<Point, 9>& controls, int row, int column) {
-  const Point& left = controls[row * 3 + std::max(column - 1, 0)];
-  const Point& right = controls[row * 3 + std::min(column + 1, 2)];
-  const Point& below = controls[std::max(row - 1, 0) * 3 + column];
-  const Point& above = controls[std::min(row + 1, 2) * 3 + column];
+Point PatchNormal(const std::vector<Point>& controls, int width, int height, int row, int column) {
+  auto at = [&](int r, int c) { return controls[static_cast<size_t>(r * width + c)]; };
+  const Point left = at(row, std::max(column - 1, 0)), right = at(row, std::min(column + 1, width - 1));
+  const Point below = at(std::max(row - 1, 0), column), above = at(std::min(row + 1, height - 1), column);
   return Normalized(Cross(Subtract(right, left), Subtract(above, below)));
 }
 
@@ -137,15 +136,20 @@ void LevelBuilder::AddCone(int32_t texture, const Point& base, float radius, flo
 }
 
 void LevelBuilder::AddPatch(int32_t texture, const std::array<Point, 9>& controls) {
+  AddPatch(texture, 3, 3, std::vector<Point>(controls.begin(), controls.end()));
+}
+
+void LevelBuilder::AddPatch(int32_t texture, int width, int height, const std::vector<Point>& controls) {
   std::vector<BspWriter::Vertex> vertices;
-  for (int row = 0; row < 3; ++row) {
-    for (int column = 0; column < 3; ++column) {
-      vertices.push_back(MakeVertex(controls[row * 3 + column], PatchNormal(controls, row, column)));
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      vertices.push_back(MakeVertex(controls[static_cast<size_t>(row * width + column)],
+                                    PatchNormal(controls, width, height, row, column)));
     }
   }
   AddFace(texture, 2, vertices, {});
-  writer.faces.back().patch_width = 3;
-  writer.faces.back().patch_height = 3;
+  writer.faces.back().patch_width = width;
+  writer.faces.back().patch_height = height;
 }
 
 int32_t LevelBuilder::CloseModel() {

@@ -33,6 +33,9 @@ public:
   void AddCone(int32_t texture, const Point& base, float radius, float height, int sides);
   // A curved patch face (type 2) of 3 x 3 control points, row by row.
   void AddPatch(int32_t texture, const std::array<Point, 9>& controls);
+  // A curved patch face of width x height control points (odd sizes of at least 3), row by row;
+  // each control vertex gets the normal of the control grid around it.
+  void AddPatch(int32_t texture, int width, int height, const std::vector<Point>& controls);
 
   // Ends the current model: it holds every face added since the previous model ended, and
   // its bounds are those of their vertices. Returns the model's number.

@@ -304,6 +304,34 @@ TEST_F(B3dLoaderTest, KeysOfOneFrameCombineAndKeysOfNodesThatAreNotBonesAreSkipp
   EXPECT_EQ(loaded->FindChild("pivot")->EntityClass(), "Mesh");
 }
 
+// Exporters number frames from 1: the keys run to one past the ANIM frame count.
+TEST_F(B3dLoaderTest, KeysPastTheAnimFrameCountLengthenTheTablesAndTheAnimation) {
+  B3dWriter model = TwoBoneModel();
+  for (B3dWriter::Key& key : model.nodes[0].children[0].children[0].keys[0].keys) ++key.frame;  // 1 and 21
+  TMesh* mesh = Load(model);
+  EXPECT_EQ(AnimLength(mesh), 21);
+  const TAnimationKeys& keys = *mesh->bones[1]->keys;
+  EXPECT_EQ(keys.frames, 21);
+  EXPECT_EQ(keys.Entries(), 22);
+  EXPECT_EQ(keys.flags[21], TAnimationKeys::ROTATION);
+  SetAnimTime(mesh, 21, 0);
+  EXPECT_NEAR(Deformed(mesh, 1).x, 1.0f, 1e-4f);  // upper turned 90 degrees
+  SetAnimTime(mesh, 0, 0);                         // before the first key: that key holds
+  EXPECT_NEAR(Deformed(mesh, 1).x, 0.0f, 1e-4f);
+}
+
+// Some exporters write a node's ANIM chunk after its child nodes, that is after the bones.
+TEST_F(B3dLoaderTest, AnAnimChunkAfterTheBonesKeepsTheirWeights) {
+  B3dWriter model = TwoBoneModel();
+  model.nodes[0].anim_after_children = true;
+  TMesh* mesh = Load(model);
+  EXPECT_EQ(mesh->anim, 1);
+  EXPECT_EQ(AnimLength(mesh), 20);
+  SetAnimTime(mesh, 20, 0);
+  EXPECT_NEAR(Deformed(mesh, 1).x, 1.0f, 1e-4f);
+  EXPECT_NEAR(Deformed(mesh, 2).x, 0.5f, 1e-4f);
+}
+
 TEST_F(B3dLoaderTest, FilesThatWouldLeadOutsideATableAreRefusedAndLeaveNothingBehind) {
   // Each case spoils the two-bone model (or writes chunks by hand) in one way.
   struct Case {
@@ -325,7 +353,8 @@ TEST_F(B3dLoaderTest, FilesThatWouldLeadOutsideATableAreRefusedAndLeaveNothingBe
       {"nine layers", spoiled([](B3dWriter& m) { m.brushes = {{"b", 1, 1, 1, 1, 0, 1, 0, std::vector<int32_t>(9, -1)}}; }), "layers"},
       {"vertex index", spoiled([](B3dWriter& m) { m.nodes[0].mesh->triangles[0].corners[0][2] = 3; }), "vertex"},
       {"negative vertex", spoiled([](B3dWriter& m) { m.nodes[0].mesh->triangles[0].corners[0][0] = -1; }), "vertex"},
-      {"key frame", spoiled([](B3dWriter& m) { m.nodes[0].children[0].children[0].keys[0].keys[1].frame = 21; }), "frame"},
+      {"key frame", spoiled([](B3dWriter& m) { m.nodes[0].children[0].children[0].keys[0].keys[1].frame = -1; }), "negative"},
+      {"key frame past the tables' budget", spoiled([](B3dWriter& m) { m.nodes[0].children[0].children[0].keys[0].keys[1].frame = 1 << 30; }), "large"},
       {"bone before mesh", spoiled([](B3dWriter& m) { m.nodes[0].mesh.reset(); }), "MESH"},
       {"key tables", spoiled([](B3dWriter& m) { m.nodes[0].anim->frames = 1 << 30; }), "large"},
       {"truncated record", [] {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -73,6 +74,123 @@ TEST_F(PlaybackTest, BonesWithoutKeysKeepTheirRestPose) {
     EXPECT_NEAR(Deformed(mesh, vid).y, mesh->GetSurface(1)->VertexY(vid), 1e-5f) << vid;
   }
   EXPECT_NEAR(mesh->bones[1]->EntityRoll(0), mesh->bones[1]->n_rz, 1e-4f);
+}
+
+// Keys only inside the range: lower moves x from 0 (frame 2) to 10 (frame 8), upper turns from
+// 0 to 90 degrees over the same frames. Outside them the nearest key holds.
+TEST_F(PlaybackTest, BeforeTheFirstKeyAndAfterTheLastTheNearestKeyHolds) {
+  B3dWriter model = TwoBoneModel(10);
+  B3dWriter::Node& lower = model.nodes[0].children[0];
+  B3dWriter::Node& upper = lower.children[0];
+  upper.keys[0].keys = {{2, {}, {1, 1, 1}, B3dWriter::AxisAngle(0, 0, 1, 0)},
+                        {8, {}, {1, 1, 1}, B3dWriter::AxisAngle(0, 0, 1, 90)}};
+  B3dWriter::Keys slide;
+  slide.flags = B3dWriter::Keys::POSITION;
+  slide.keys = {{2, {0, 0, 0}, {1, 1, 1}, {1, 0, 0, 0}}, {8, {10, 0, 0}, {1, 1, 1}, {1, 0, 0, 0}}};
+  lower.keys = {slide};
+  TMesh* mesh = Load(model);
+  struct Case {
+    float frame, x, degrees;
+  };
+  for (const Case& c : {Case{0, 0, 0}, Case{1.5f, 0, 0}, Case{3.5f, 2.5f, 22.5f}, Case{5, 5, 45}, Case{9, 10, 90},
+                        Case{10, 10, 90}}) {
+    TAnimation::AnimateMesh(mesh, c.frame, 0, 10);
+    EXPECT_NEAR(Deformed(mesh, 0).x, c.x, 1e-4f) << c.frame;
+    EXPECT_NEAR(Deformed(mesh, 1).x, c.x + std::sin(c.degrees * PI / 180.0f), 1e-4f) << c.frame;
+    EXPECT_NEAR(Deformed(mesh, 1).y, 1.0f + std::cos(c.degrees * PI / 180.0f), 1e-4f) << c.frame;
+  }
+}
+
+// A quad on bone "turn", which turns 90 degrees about y by frame 10; its last corner is held
+// half by "turn" and half by "still", which has no keys.
+TEST_F(PlaybackTest, NormalsTurnWithTheirBones) {
+  B3dWriter::Mesh quad;
+  quad.vertex_flags = B3dWriter::Mesh::NORMALS;
+  for (const auto& position : {std::array<float, 3>{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}) {
+    B3dWriter::Vertex v;
+    v.position = position;
+    v.normal = {0, 0, -1};
+    quad.vertices.push_back(v);
+  }
+  quad.triangles.push_back({-1, {{0, 1, 2}, {0, 2, 3}}});
+  B3dWriter::Node turn, still;
+  turn.name = "turn";
+  turn.bone = std::vector<B3dWriter::Weight>{{0, 1}, {1, 1}, {2, 1}, {3, 0.5f}};
+  B3dWriter::Keys turning;
+  turning.flags = B3dWriter::Keys::ROTATION;
+  turning.keys = {{0, {}, {1, 1, 1}, B3dWriter::AxisAngle(0, 1, 0, 0)},
+                  {10, {}, {1, 1, 1}, B3dWriter::AxisAngle(0, 1, 0, 90)}};
+  turn.keys = {turning};
+  still.name = "still";
+  still.bone = std::vector<B3dWriter::Weight>{{3, 0.5f}};
+  B3dWriter model;
+  model.nodes.push_back({});
+  model.nodes[0].name = "quad";
+  model.nodes[0].mesh = quad;
+  model.nodes[0].anim = B3dWriter::Anim{0, 10, 30};
+  model.nodes[0].children = {turn, still};
+  TMesh* mesh = Load(model);
+  const TSurface& animated = *mesh->anim_surf_list.front();
+  auto normal = [&](int vid) {
+    return TVector{animated.VertexNX(vid), animated.VertexNY(vid), animated.VertexNZ(vid)};
+  };
+
+  SetAnimTime(mesh, 10, 0);
+  // The turned face's normal: perpendicular to the rest normal, and along the normal of the
+  // triangle the skinned corners now make (the rest normal is along the rest triangle's).
+  const Point a = Deformed(mesh, 0), b = Deformed(mesh, 1), c = Deformed(mesh, 2);
+  TVector face = TVector{b.x - a.x, b.y - a.y, b.z - a.z}.Cross(TVector{c.x - a.x, c.y - a.y, c.z - a.z});
+  face.Normalize();
+  const TVector rest_face = TVector{2, 0, 0}.Cross(TVector{2, 2, 0});
+  const float side = rest_face.z < 0 ? 1.0f : -1.0f;  // the rest normal (0, 0, -1) against it
+  for (int vid = 0; vid < 3; ++vid) {
+    EXPECT_NEAR(normal(vid).Dot(TVector{0, 0, -1}), 0.0f, 1e-5f) << vid;
+    EXPECT_NEAR(normal(vid).Dot(face) * side, 1.0f, 1e-5f) << vid;
+  }
+  // Half turned: half-way between both, and of unit length again.
+  EXPECT_NEAR(normal(3).Length(), 1.0f, 1e-5f);
+  EXPECT_NEAR(normal(3).Dot(TVector{0, 0, -1}), std::sqrt(0.5f), 1e-5f);
+  EXPECT_NEAR(normal(3).Dot(normal(0)), std::sqrt(0.5f), 1e-5f);
+  SetAnimTime(mesh, 0, 0);
+  EXPECT_NEAR(normal(0).z, -1.0f, 1e-6f);
+}
+
+// Freeing a bone, or an entity that holds bones, empties their slots: the vertices' bone
+// numbers keep naming the same bones, and what the freed bone held stays at rest.
+TEST_F(PlaybackTest, FreeingABoneEmptiesItsSlotAndTheRestPlaysOn) {
+  TMesh* mesh = Load(TwoBoneModel());
+  TBone* lower = mesh->bones[0];
+  FreeEntity(FindChild(mesh, "upper"));
+  ASSERT_EQ(mesh->bones.size(), 2u);
+  EXPECT_EQ(mesh->bones[0], lower);
+  EXPECT_EQ(mesh->bones[1], nullptr);
+  Animate(mesh, 1, 1, 0, 0);
+  for (int update = 0; update < 25; ++update) UpdateWorld(1);
+  EXPECT_NEAR(Deformed(mesh, 1).x, 0.0f, 1e-5f);
+  EXPECT_NEAR(Deformed(mesh, 1).y, 2.0f, 1e-5f);
+
+  auto* copy = dynamic_cast<TMesh*>(CopyEntity(mesh, nullptr));
+  ASSERT_EQ(copy->bones.size(), 2u);
+  EXPECT_NE(copy->bones[0], nullptr);
+  EXPECT_NE(copy->bones[0], lower);
+  EXPECT_EQ(copy->bones[1], nullptr);
+  SetAnimTime(copy, 10, 0);
+
+  // Bones below a pivot that is freed: the walk up from each bone passes entities being freed.
+  B3dWriter model = TwoBoneModel();
+  B3dWriter::Node joints;
+  joints.name = "joints";
+  joints.children = {model.nodes[0].children[0]};
+  model.nodes[0].children = {joints};
+  TMesh* other = Load(model);
+  ASSERT_EQ(other->bones.size(), 2u);
+  FreeEntity(FindChild(other, "joints"));
+  EXPECT_EQ(other->bones[0], nullptr);
+  EXPECT_EQ(other->bones[1], nullptr);
+  Animate(other, 2, 1, 0, 0);
+  for (int update = 0; update < 25; ++update) UpdateWorld(1);
+  ClearWorld(1, 0, 0);
+  EXPECT_TRUE(TEntity::entity_list.empty());
 }
 
 TEST_F(PlaybackTest, TransitionsBlendFromThePoseHeldWhenTheyBegan) {

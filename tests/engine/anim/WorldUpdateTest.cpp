@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "tests/engine/anim/AnimTestSupport.h"
@@ -48,6 +50,79 @@ TEST_F(WorldUpdateTest, EachModeAdvancesTheTimeByItsRule) {
     EXPECT_EQ(mesh->anim_mode, c.mode_after) << c.name;
     EXPECT_EQ(mesh->anim_update, c.update_after) << c.name;
     EXPECT_EQ(mesh->anim_render, 1) << c.name;
+    FreeEntity(mesh);
+  }
+}
+
+// Steps the rules above do not cover: whole lengths wrapped in either direction, a negative
+// speed playing backwards from the last frame, steps that are not numbers ignored.
+TEST_F(WorldUpdateTest, EveryStepLandsWithinTheSequence) {
+  struct Case {
+    const char* name;
+    int mode;
+    float speed;
+    int updates;
+    float time_after;
+    int mode_after;
+  };
+  const float nan = std::nanf("");
+  const std::vector<Case> cases = {
+      {"loop backwards from the last frame", 1, -1, 3, 7, 1},
+      {"loop backwards through the start", 1, -3, 4, 8, 1},
+      {"loop step of two and a half lengths", 1, 25, 1, 5, 1},
+      {"ping-pong step longer than the sequence", 2, 15, 1, 5, 2},
+      {"ping-pong step of whole round trips", 2, 40, 3, 0, 2},
+      {"ping-pong backwards bounces at the start", 2, -4, 3, 2, 2},
+      {"one shot backwards ends at the first frame", 3, -4, 3, 0, 0},
+      {"one shot step past the end", 3, 25, 1, 10, 0},
+      {"speed that is not a number", 1, nan, 3, 0, 1},
+      {"infinite speed", 3, std::numeric_limits<float>::infinity(), 3, 0, 3},
+  };
+  for (const Case& c : cases) {
+    TMesh* mesh = Playing(c.mode, 0);
+    Animate(mesh, c.mode, c.speed, 0, 0);
+    for (int update = 0; update < c.updates; ++update) UpdateWorld(1);
+    EXPECT_FLOAT_EQ(mesh->anim_time, c.time_after) << c.name;
+    EXPECT_EQ(mesh->anim_mode, c.mode_after) << c.name;
+    FreeEntity(mesh);
+  }
+
+  // A world step that is not a number changes no time, and the next one goes on from there.
+  TMesh* mesh = Playing(1, 4);
+  UpdateWorld(nan);
+  EXPECT_FLOAT_EQ(mesh->anim_time, 4.0f);
+  UpdateWorld(1);
+  EXPECT_FLOAT_EQ(mesh->anim_time, 5.0f);
+
+  // A sequence of one frame holds it in every mode.
+  ExtractAnimSeq(mesh, 4, 4, 0);
+  for (int mode : {1, 2, 3}) {
+    Animate(mesh, mode, 1, 1, 0);
+    for (int update = 0; update < 5; ++update) UpdateWorld(1);
+    EXPECT_FLOAT_EQ(mesh->anim_time, 4.0f) << mode;
+    EXPECT_FLOAT_EQ(AnimTime(mesh), 0.0f) << mode;
+  }
+}
+
+// Playback of a sequence that starts past frame 0 starts at its first frame, with or without a
+// transition of a single update (which has no step in between).
+TEST_F(WorldUpdateTest, PlaybackStartsAtTheFirstFrameOfTheSequence) {
+  // Upper keyed at every frame, so that a sequence cut from the middle has keys of its own.
+  B3dWriter model = TwoBoneModel();
+  std::vector<B3dWriter::Key>& keys = model.nodes[0].children[0].children[0].keys[0].keys;
+  keys.clear();
+  for (int frame = 0; frame <= 20; ++frame) {
+    keys.push_back({frame, {}, {1, 1, 1}, B3dWriter::AxisAngle(0, 0, 1, UpperTurnAt(static_cast<float>(frame)))});
+  }
+  for (int trans : {0, 1}) {
+    TMesh* mesh = Load(model);
+    const int seq = ExtractAnimSeq(mesh, 5, 10, 0);
+    Animate(mesh, 1, 1, seq, trans);
+    UpdateWorld(1);
+    EXPECT_NEAR(Deformed(mesh, 1).x, std::sin(UpperTurnAt(5) * 3.14159265f / 180.0f), 1e-4f) << trans;
+    EXPECT_FLOAT_EQ(AnimTime(mesh), 1.0f) << trans;
+    UpdateWorld(1);
+    EXPECT_NEAR(Deformed(mesh, 1).x, std::sin(UpperTurnAt(6) * 3.14159265f / 180.0f), 1e-4f) << trans;
     FreeEntity(mesh);
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/GraphicsWindow.h"
 #include "tests/engine/collision/CollisionTestSupport.h"
 
 namespace {
@@ -11,7 +12,7 @@ class CameraPickTest : public WorldTest {
 protected:
   void SetUp() override {
     if (TGlobal::graphics_window == nullptr) {
-      TGlobal::window_visibility = GraphicsWindow::Visibility::HIDDEN;
+      TGlobal::window_shown = false;
       Graphics3D(SIZE, SIZE, 32, 2, 60, -1);
     }
     ASSERT_TRUE(TGlobal::graphics_window->MakeCurrent());

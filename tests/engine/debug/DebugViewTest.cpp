@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL_events.h>
+
 #include <cmath>
 #include <map>
 #include <string>
@@ -101,21 +103,36 @@ TEST_F(DebugView, PlusAndMinusStepThroughTheDescendantsWithinTheirRange) {
   NameEntity(second, "second");
   EXPECT_EQ(DebugEntity(root, nullptr), root);
   EXPECT_EQ(Line(0, 0), "Entity: 0/2. Name: root. Class: Pivot");
-  EXPECT_EQ(Step(root, TDebug::KEY_PAD_PLUS, 1), first);
-  EXPECT_EQ(Step(root, TDebug::KEY_PAD_PLUS, 1), second);
-  EXPECT_EQ(Step(root, TDebug::KEY_PAD_PLUS, 1), second) << "stays at the last";
+  EXPECT_EQ(Step(root, KEY_PAD_PLUS, 1), first);
+  EXPECT_EQ(Step(root, KEY_PAD_PLUS, 1), second);
+  EXPECT_EQ(Step(root, KEY_PAD_PLUS, 1), second) << "stays at the last";
   EXPECT_EQ(Line(0, 0), "Entity: 2/2. Name: second. Class: Mesh");
-  EXPECT_EQ(Step(root, TDebug::KEY_PAD_MINUS, 5), root) << "stays at the root";
+  EXPECT_EQ(Step(root, KEY_PAD_MINUS, 5), root) << "stays at the root";
   EXPECT_EQ(TDebug::debug_child, 0);
+}
+
+TEST_F(DebugView, KeysReachTheInspectorFromTheWindowsEvents) {
+  // A program that includes only tarvik.h has no input of its own: the engine's event queue
+  // takes the window's key events in.
+  Input::SetCurrent(nullptr);
+  FlushKeys();
+  TPivot* root = CreatePivot(nullptr);
+  TMesh* child = CreateCube(root);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.scancode = SDL_SCANCODE_KP_PLUS;
+  ASSERT_EQ(SDL_PushEvent(&key), 1);
+  Flip(0);  // the end of a frame takes the window's events in
+  EXPECT_EQ(DebugEntity(root, nullptr), child);
 }
 
 TEST_F(DebugView, StarAndSlashChooseAmongAMeshsSurfaces) {
   TMesh* mesh = MeshWithSurfaces(3, nullptr);
   DebugEntity(mesh, nullptr);
   EXPECT_EQ(TDebug::debug_surface, 1);
-  Step(mesh, TDebug::KEY_PAD_MULTIPLY, 5);
+  Step(mesh, KEY_PAD_MULTIPLY, 5);
   EXPECT_EQ(TDebug::debug_surface, 3);
-  Step(mesh, TDebug::KEY_PAD_DIVIDE, 5);
+  Step(mesh, KEY_PAD_DIVIDE, 5);
   EXPECT_EQ(TDebug::debug_surface, 1);
 
   TPivot* pivot = CreatePivot(nullptr);
@@ -142,11 +159,11 @@ TEST_F(DebugView, TheSphereAndTheOverlayShowTheSelectionAndKeyZeroHidesThem) {
     EXPECT_TRUE(VertexX(surface, v) == 8.0f || VertexX(surface, v) == 12.0f) << VertexX(surface, v);
   }
 
-  Step(cube, TDebug::KEY_PAD_0, 1);
+  Step(cube, KEY_PAD_0, 1);
   EXPECT_EQ(sphere->Hidden(), 1);
   EXPECT_EQ(overlay->Hidden(), 1);
   EXPECT_EQ(CountTriangles(surface), 0);
-  Step(cube, TDebug::KEY_PAD_0, 1);
+  Step(cube, KEY_PAD_0, 1);
   EXPECT_EQ(sphere->Hidden(), 0);
   EXPECT_EQ(overlay->Hidden(), 0);
   EXPECT_EQ(CountTriangles(surface), 12) << "made afresh, not added to";

@@ -156,7 +156,7 @@ TEST_F(MeshOperationsTest, CopyMeshMergesEqualBrushesAndIsIndependentOfItsSource
 
 TEST_F(MeshOperationsTest, AMeshAddedToItselfDoubles) {
   TMesh* cube = Track(CreateCube(nullptr));
-  const std::vector<uint16_t> triangles = GetSurface(cube, 1)->tris;
+  const auto triangles = GetSurface(cube, 1)->tris;
   EXPECT_EQ(AddMesh(cube, cube), 0);
   ASSERT_EQ(CountSurfaces(cube), 1);
   const TSurface* doubled = GetSurface(cube, 1);
@@ -288,7 +288,7 @@ TEST_F(MeshOperationsTest, FlipMeshReversesWindingAndNormalsAndTwiceRestoresThem
   EXPECT_EQ(cube->reset_bounds, 0);
   EXPECT_EQ(cube->col_tree->reset_col_tree, 1);
 
-  const std::vector<uint16_t> flipped = surface->tris;
+  const auto flipped = surface->tris;
   FlipMesh(cube);
   const TSurface* fresh = GetSurface(Track(CreateCube(nullptr)), 1);
   EXPECT_EQ(surface->tris, fresh->tris);

@@ -317,7 +317,8 @@ TEST_F(MeshTest, CopyGivesEachCopyItsOwnAnimatedPositions) {
   EXPECT_EQ(copied->vert_bone1_no, anim->vert_bone1_no);
   EXPECT_EQ(copied->vert_array_size, anim->vert_array_size);
   EXPECT_EQ(copied->reset_vbo, -1);
-  EXPECT_TRUE(copied->vert_norm.empty());
+  EXPECT_EQ(copied->vert_norm, anim->vert_norm);  // skinned normals, its own as well
+  EXPECT_TRUE(copied->vert_col.empty());
   copied->VertexCoords(0, 7, 7, 7);
   EXPECT_FLOAT_EQ(anim->VertexX(0), 1.0f);
   copy->FreeEntity();

@@ -127,7 +127,7 @@ TEST(Surface, NumbersOutsideTheSurfaceReadZeroAndWriteNothing) {
   TSurface surface;
   AddVertex(&surface, 1, 1, 1, 1, 1, 0);  // capacity 2: slot 1 exists but holds no vertex
   AddTriangle(&surface, 0, 0, 0);
-  const std::vector<float> coords = surface.vert_coords;
+  const auto coords = surface.vert_coords;
   for (int vid : {-1, 1, 2, 1000000}) {
     VertexCoords(&surface, vid, 7, 7, 7);
     VertexNormal(&surface, vid, 7, 7, 7);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 
 #include "engine/api/BrushFunctions.h"
 #include "engine/api/TextureFunctions.h"
@@ -30,6 +31,26 @@ TEST_F(TextureApiTest, SettersStoreTheirValuesAsDrawingUsesThem) {
   EXPECT_EQ(texture->blend, 5);
   EXPECT_EQ(texture->coords, 1);
   EXPECT_EQ(texture->cube_mode, 2);
+}
+
+// A factor of 0, or one that is not finite, would give an infinite or undefined reciprocal to the
+// texture matrix: that axis keeps the scale it had.
+TEST_F(TextureApiTest, ScaleTextureKeepsAnAxisGivenZeroOrNotANumber) {
+  TTexture* texture = CreateTexture(4, 4, 1, 1);
+  ASSERT_NE(texture, nullptr);
+  ScaleTexture(texture, 2.0f, 4.0f);
+  const float infinity = std::numeric_limits<float>::infinity();
+  const float not_a_number = std::numeric_limits<float>::quiet_NaN();
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  for (const float factor : {0.0f, -0.0f, infinity, -infinity, not_a_number, tiny}) {
+    ScaleTexture(texture, factor, 8.0f);
+    EXPECT_FLOAT_EQ(texture->u_scale, 0.5f) << factor;
+    EXPECT_FLOAT_EQ(texture->v_scale, 0.125f) << factor;
+    ScaleTexture(texture, 2.0f, factor);
+    EXPECT_FLOAT_EQ(texture->v_scale, 0.125f) << factor;
+  }
+  ScaleTexture(texture, -1.0f, 1.0f);
+  EXPECT_FLOAT_EQ(texture->u_scale, -1.0f);
 }
 
 TEST_F(TextureApiTest, FunctionsGivenNoTextureDoNothing) {
@@ -86,12 +107,18 @@ TEST_F(TextureApiTest, LoadBrushPutsTheTextureInTheFirstLayerScaledAsAsked) {
   EXPECT_FLOAT_EQ(repeated->tex[0]->v_scale, 0.25f);
   EXPECT_FLOAT_EQ(plain->tex[0]->v_scale, 1.0f);
 
+  // A scale of 0 leaves that axis as loaded.
+  TBrush* stretched = LoadBrush(file, 1, 0, 4);
+  ASSERT_NE(stretched->tex[0], nullptr);
+  EXPECT_FLOAT_EQ(stretched->tex[0]->u_scale, 1.0f);
+  EXPECT_FLOAT_EQ(stretched->tex[0]->v_scale, 0.25f);
+
   // A file that does not load still gives a brush, with an empty first layer.
   TBrush* missing = LoadBrush("missing.png", 1, 0, 0);
   ASSERT_NE(missing, nullptr);
   EXPECT_EQ(missing->tex[0], nullptr);
   EXPECT_EQ(missing->no_texs, 1);
-  for (TBrush* brush : {plain, repeated, missing}) FreeBrush(brush);
+  for (TBrush* brush : {plain, repeated, stretched, missing}) FreeBrush(brush);
 }
 
 TEST_F(TextureApiTest, FileAbsMakesRelativeNamesAbsoluteWithForwardSlashes) {

@@ -14,19 +14,24 @@ namespace {
 
 using TextureCubeMapTest = TextureTest;
 
-// Face i of a strip is filled with the colour (40 i, 255 - 40 i, 7).
+// Face i of a strip is filled with the colour (40 i, 255 - 40 i, 7), but for its top row, which
+// is (40 i, 255 - 40 i, 200).
 TestImage FaceStrip(int face_side) {
   TestImage strip(face_side * 6, face_side, 3);
   for (int face = 0; face < 6; ++face) {
-    strip.Fill(face_side * face, 0, face_side, face_side, static_cast<std::uint8_t>(40 * face),
-               static_cast<std::uint8_t>(255 - 40 * face), 7);
+    const auto red = static_cast<std::uint8_t>(40 * face);
+    const auto green = static_cast<std::uint8_t>(255 - 40 * face);
+    strip.Fill(face_side * face, 0, face_side, face_side, red, green, 7);
+    strip.Fill(face_side * face, 0, face_side, 1, red, green, 200);
   }
   return strip;
 }
 
-constexpr std::array<GLenum, 6> LOADED_FACES = {
+// Left, front, right, back, up, down: mesh drawing turns cube-map vectors upside down, so up is
+// negative Y (the same targets as BackBufferToTex fills).
+constexpr std::array<GLenum, 6> FACE_TARGETS = {
     GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Z, GL_TEXTURE_CUBE_MAP_POSITIVE_X,
-    GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, GL_TEXTURE_CUBE_MAP_POSITIVE_Y, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y};
+    GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_POSITIVE_Y};
 
 TEST_F(TextureCubeMapTest, CreatingWithTheCubeBitMakesSixFacesWithoutMipmaps) {
   TTexture* texture = CreateTexture(64, 64, 128 | 8, 1);
@@ -37,7 +42,7 @@ TEST_F(TextureCubeMapTest, CreatingWithTheCubeBitMakesSixFacesWithoutMipmaps) {
   EXPECT_EQ(texture->pixmap->Width(), 6 * 64);
   ASSERT_EQ(texture->gltex.size(), 1u);
   glBindTexture(GL_TEXTURE_CUBE_MAP, texture->gltex[0]);
-  for (GLenum face : LOADED_FACES) {
+  for (GLenum face : FACE_TARGETS) {
     GLint width = 0;
     glGetTexLevelParameteriv(face, 0, GL_TEXTURE_WIDTH, &width);
     EXPECT_EQ(width, 64);
@@ -45,7 +50,8 @@ TEST_F(TextureCubeMapTest, CreatingWithTheCubeBitMakesSixFacesWithoutMipmaps) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(TextureCubeMapTest, LoadedStripGivesEachFaceItsSixthInOrder) {
+// Each face goes up bottom row first, as a copy from the back buffer arrives.
+TEST_F(TextureCubeMapTest, LoadedStripGivesEachFaceItsSixthInOrderBottomRowFirst) {
   const auto file = WritePng("cube.png", FaceStrip(32));
   TTexture* texture = LoadTexture(file, 128);
   ASSERT_NE(texture, nullptr);
@@ -53,10 +59,10 @@ TEST_F(TextureCubeMapTest, LoadedStripGivesEachFaceItsSixthInOrder) {
   EXPECT_EQ(TextureWidth(texture), 32);
   EXPECT_EQ(texture->CountMipmaps(), 0);
   for (int face = 0; face < 6; ++face) {
-    const auto pixels = ReadCubeFace(texture->gltex[0], LOADED_FACES[face]);
+    const auto pixels = ReadCubeFace(texture->gltex[0], FACE_TARGETS[face]);
     ASSERT_EQ(pixels.size(), 32u * 32u * 4u);
-    EXPECT_EQ(PixelOf(pixels, 32, 16, 16),
-              (Rgba{40 * face, 255 - 40 * face, 7, 255})) << face;
+    EXPECT_EQ(PixelOf(pixels, 32, 16, 0), (Rgba{40 * face, 255 - 40 * face, 7, 255})) << face;
+    EXPECT_EQ(PixelOf(pixels, 32, 16, 31), (Rgba{40 * face, 255 - 40 * face, 200, 255})) << face;
   }
 }
 
@@ -112,7 +118,7 @@ TEST_F(TextureCubeMapTest, BackBufferCopiesTheTopLeftCornerIntoAFrame) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(TextureCubeMapTest, BackBufferCopiesIntoTheChosenFaceWithTheVerticalFacesSwapped) {
+TEST_F(TextureCubeMapTest, BackBufferCopiesIntoTheChosenFace) {
   const Rgba blue{0, 0, 255, 255};
   PaintTopLeftCorner(Window().Height(), blue, Rgba{255, 255, 0, 255});
   TTexture* texture = CreateTexture(64, 64, 128, 1);

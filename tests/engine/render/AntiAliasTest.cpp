@@ -22,7 +22,7 @@ int AntiAliasBeforeGraphics3D() {
   constexpr int NOT_ON = 1, NO_WAY_CHOSEN = 2, NOT_SMOOTHED = 3;
   constexpr int SIZE = 64;
   AntiAlias(4);
-  TGlobal::window_visibility = GraphicsWindow::Visibility::HIDDEN;
+  TGlobal::window_shown = false;
   Graphics3D(SIZE, SIZE, 32, 2, 60, -1);
   if (TGlobal::anti_alias != 1) return NOT_ON;
   if (TGlobal::aa_method == 0) return NO_WAY_CHOSEN;

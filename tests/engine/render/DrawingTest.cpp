@@ -1,9 +1,12 @@
 #include <GL/glew.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "engine/api/tarvik.h"
+#include "platform/BinaryStream.h"
 #include "tests/engine/render/RenderTestSupport.h"
+#include "tools/b3dgen/B3dWriter.h"
 
 namespace {
 
@@ -160,4 +163,64 @@ TEST_F(DrawingTest, AHiddenParentHidesItsMeshChild) {
   ShowEntity(parent);
   RenderWorld();
   EXPECT_TRUE(Near(Centre(), Rgba{0, 255, 0, 255})) << ::testing::PrintToString(Centre());
+}
+
+// A skinned sheet facing the camera, on one bone that turns it 60 degrees about y by frame 10,
+// lit along the view: turned, it takes half the light (cos 60), as its skinned normals say. Once
+// with two triangles (client arrays), once with 288 (vertex buffers).
+TEST_F(DrawingTest, SkinnedMeshesAreLitByTheirPosedNormals) {
+  for (int cells : {1, 12}) {
+    B3dWriter::Mesh sheet;
+    sheet.vertex_flags = B3dWriter::Mesh::NORMALS;
+    std::vector<B3dWriter::Weight> weights;
+    for (int row = 0; row <= cells; ++row) {
+      for (int column = 0; column <= cells; ++column) {
+        B3dWriter::Vertex v;
+        v.position = {-4.0f + 8.0f * static_cast<float>(column) / static_cast<float>(cells),
+                      -4.0f + 8.0f * static_cast<float>(row) / static_cast<float>(cells), 0.0f};
+        v.normal = {0, 0, -1};
+        weights.push_back({static_cast<int>(sheet.vertices.size()), 1.0f});
+        sheet.vertices.push_back(v);
+      }
+    }
+    B3dWriter::Triangles triangles;
+    for (int row = 0; row < cells; ++row) {
+      for (int column = 0; column < cells; ++column) {
+        const int corner = row * (cells + 1) + column;
+        triangles.corners.push_back({corner, corner + cells + 1, corner + cells + 2});
+        triangles.corners.push_back({corner, corner + cells + 2, corner + 1});
+      }
+    }
+    sheet.triangles = {triangles};
+    B3dWriter::Node bone;
+    bone.name = "turn";
+    bone.bone = weights;
+    B3dWriter::Keys turn;
+    turn.flags = B3dWriter::Keys::ROTATION;
+    turn.keys = {{0, {}, {1, 1, 1}, B3dWriter::AxisAngle(0, 1, 0, 0)},
+                 {10, {}, {1, 1, 1}, B3dWriter::AxisAngle(0, 1, 0, 60)}};
+    bone.keys = {turn};
+    B3dWriter model;
+    model.nodes.push_back({});
+    model.nodes[0].name = "sheet";
+    model.nodes[0].mesh = sheet;
+    model.nodes[0].anim = B3dWriter::Anim{0, 10, 30};
+    model.nodes[0].children = {bone};
+    const std::vector<uint8_t> bytes = model.Write();
+    BinaryStream stream(ByteBlock::CopyOf(bytes.data(), bytes.size()));
+    TMesh* mesh = TModel::LoadAnimB3D(stream, "sheet.b3d", nullptr);
+    PositionEntity(mesh, 0, 0, 10, 0);
+    EntityFX(mesh, TBrush::FX_NO_CULLING);
+    TLight* light = CreateLight(1, nullptr);
+
+    SetAnimTime(mesh, 0, 0);
+    RenderWorld();
+    EXPECT_TRUE(Near(Centre(), Rgba{255, 255, 255, 255})) << cells << ": " << ::testing::PrintToString(Centre());
+    SetAnimTime(mesh, 10, 0);
+    RenderWorld();
+    EXPECT_TRUE(Near(Centre(), Rgba{128, 128, 128, 255}, 4)) << cells << ": " << ::testing::PrintToString(Centre());
+    EXPECT_EQ(mesh->GetSurface(1)->vbo_id[0] != 0, cells == 12 && TGlobal::vbo_enabled != 0) << cells;
+    FreeEntity(mesh);
+    FreeEntity(light);
+  }
 }

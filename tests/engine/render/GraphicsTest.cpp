@@ -9,6 +9,7 @@
 #include "engine/geometry/TTexture.h"
 #include "engine/render/TGlobal.h"
 #include "engine/render/THardwareInfo.h"
+#include "platform/GraphicsWindow.h"
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/support/TempDir.h"
 

@@ -1,7 +1,9 @@
-# Runs one example for a few frames with its scripted options and checks that it ended well and
-# left a screenshot of its last frame that shows a picture (CHECK is check_screenshot).
+# Runs PROGRAM with ARGS under the ENVIRONMENT variables (a list of VAR=VALUE: TARVIK_FRAMES,
+# TARVIK_SCREENSHOT and the scripted input of engine/render/TScriptedRun.h, or others), and checks
+# that it ended well and left SCREENSHOT, a picture of its last frame that is not blank (CHECK is
+# check_screenshot).
 file(REMOVE "${SCREENSHOT}")
-execute_process(COMMAND "${PROGRAM}" --frames 5 --screenshot "${SCREENSHOT}" ${ARGS}
+execute_process(COMMAND ${CMAKE_COMMAND} -E env ${ENVIRONMENT} "${PROGRAM}" ${ARGS}
   RESULT_VARIABLE result TIMEOUT 120)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} ended with ${result}")

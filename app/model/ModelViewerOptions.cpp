@@ -1,0 +1,123 @@
+#include "app/model/ModelViewerOptions.h"
+
+#include <charconv>
+
+#include "platform/PngWriter.h"
+
+namespace {
+
+// The whole of `text` as a number in [low, high].
+template <typename Number>
+bool ParseNumber(const std::string& text, Number low, Number high, Number& value) {
+  Number parsed{};
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  if (error != std::errc() || end != text.data() + text.size() || !(parsed >= low && parsed <= high)) return false;
+  value = parsed;
+  return true;
+}
+
+// FIRST-LAST, two frame numbers with FIRST <= LAST.
+bool ParseSequence(const std::string& text, ModelViewerOptions::Sequence& sequence) {
+  const size_t dash = text.find('-');
+  return dash != std::string::npos && ParseNumber(text.substr(0, dash), 0, 1 << 24, sequence.first) &&
+         ParseNumber(text.substr(dash + 1), sequence.first, 1 << 24, sequence.last);
+}
+
+}  // namespace
+
+bool ModelViewerOptions::Parse(const std::vector<std::string>& arguments, std::string& error) {
+  bool have_model = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    auto value = [&](std::string& text) {
+      if (i + 1 >= arguments.size()) {
+        error = argument + " needs a value";
+        return false;
+      }
+      text = arguments[++i];
+      return true;
+    };
+    std::string text;
+    if (argument == "--help" || argument == "-h") {
+      help = true;
+    } else if (argument == "--info") {
+      info = true;
+    } else if (argument == "--frames") {
+      if (!value(text)) return false;
+      if (!ParseNumber(text, 1, 1 << 30, frames)) {
+        error = "--frames takes a positive whole number, not " + text;
+        return false;
+      }
+    } else if (argument == "--frame") {
+      if (!value(text)) return false;
+      if (!ParseNumber(text, 0.0f, 1e7f, frame)) {
+        error = "--frame takes a frame number of 0 or more, not " + text;
+        return false;
+      }
+    } else if (argument == "--mode") {
+      if (!value(text)) return false;
+      if (!ParseNumber(text, 0, 2, mode)) {
+        error = "--mode takes 0, 1 or 2, not " + text;
+        return false;
+      }
+    } else if (argument == "--seq") {
+      if (!value(text)) return false;
+      Sequence sequence;
+      if (!ParseSequence(text, sequence)) {
+        error = "--seq takes a range of frames FIRST-LAST with FIRST <= LAST, not " + text;
+        return false;
+      }
+      sequences.push_back(sequence);
+    } else if (argument == "--texture") {
+      if (!value(texture)) return false;
+    } else if (argument == "--screenshot") {
+      if (!value(screenshot)) return false;
+    } else if (argument.starts_with("-")) {
+      error = "unknown option " + argument;
+      return false;
+    } else if (have_model) {
+      error = "more than one model given: " + argument;
+      return false;
+    } else {
+      model_path = argument;
+      have_model = true;
+    }
+  }
+  if (!have_model && !help) {
+    error = "no model file given";
+    return false;
+  }
+  if (!screenshot.empty() && frames == 0) {
+    error = "--screenshot needs --frames N: the picture is of the last frame";
+    return false;
+  }
+  return true;
+}
+
+bool ModelViewerOptions::CheckScreenshot(std::string& error) const {
+  if (screenshot.empty() || PngWriter::CheckPath(screenshot, error)) return true;
+  error = screenshot + ": " + error;
+  return false;
+}
+
+std::string ModelViewerOptions::Usage() {
+  return "Usage: tarvik-model [options] MODEL.b3d\n"
+         "Shows a B3D model lit, turning slowly, and plays its animation.\n"
+         "\n"
+         "Options:\n"
+         "  --info             load the model, print its counts and exit without a window\n"
+         "  --frames N         run N timer ticks, then end as if Escape was pressed\n"
+         "  --screenshot FILE  after the last of the N frames, write the picture to FILE, a .png\n"
+         "  --frame F          start paused at frame F of the first sequence\n"
+         "  --mode M           start in view M: 0 solid (default), 1 wireframe, 2 bones\n"
+         "  --seq FIRST-LAST   play frames FIRST to LAST as a sequence of their own; may be given\n"
+         "                     again for further sequences, the first of which plays at start\n"
+         "  --texture FILE     lay the image FILE over the whole model; its transparent (and pure\n"
+         "                     black) pixels are left out, as for a skin's hat layer\n"
+         "  --help             show this text\n"
+         "\n"
+         "In the window: Up and Down step through the sequences, Left and Right step one frame\n"
+         "(and pause), + and - double or halve the speed, Space pauses and plays, the right mouse\n"
+         "button cycles solid, wireframe and bone views, dragging with the left button turns the\n"
+         "camera, Escape quits.\n";
+}

@@ -1,0 +1,23 @@
+// A window with a cube that the arrow keys turn; Escape or closing the window ends it.
+#include "engine/api/tarvik.h"
+
+int main() {
+  Graphics3D(800, 600, 0, 2, 60, -1);
+  TCamera* camera = CreateCamera(nullptr);
+  PositionEntity(camera, 0, 0, -4, 0);
+  TLight* light = CreateLight(1, nullptr);
+  RotateEntity(light, 45, 30, 0, 0);
+  TMesh* cube = CreateCube(nullptr);
+  EntityColor(cube, 240, 150, 60);
+  RotateEntity(cube, 20, 30, 0, 0);
+  TTimer* timer = CreateTimer(60);
+  while (!KeyHit(KEY_ESCAPE) && !AppTerminate()) {
+    const float turn = 2.0f * static_cast<float>(WaitTimer(timer));
+    TurnEntity(cube, turn * static_cast<float>(KeyDown(KEY_DOWN) - KeyDown(KEY_UP)),
+               turn * static_cast<float>(KeyDown(KEY_LEFT) - KeyDown(KEY_RIGHT)), 0, 0);
+    RenderWorld();
+    Flip(0);
+  }
+  FreeTimer(timer);
+  EndGraphics();
+}
