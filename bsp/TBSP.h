@@ -78,6 +78,8 @@ public:
   // Loads a level held in memory; `name` stands for its file in the report and in errors.
   int LoadBSP(const std::string& name, BinaryStream& stream);
   int Q3BSP_AssembleModel();
+  // BSP_PatchSubdivisions within its range: 0 when patch faces are left out.
+  int PatchSubdivisions() const;
   int LoadTextures();
   std::string ReadChar(BinaryStream& stream, int count);
   // Hands every entity block of the entity lump's text to ParseEntity.
@@ -107,8 +109,6 @@ private:
   void ReadVertices(BinaryStream& stream);
   void ReadMeshVertices(BinaryStream& stream);
   void ReadFaces(BinaryStream& stream);
-  // BSP_PatchSubdivisions within its range.
-  int PatchSubdivisions() const;
   void CheckAssemblyWork(const std::string& path) const;
   void PrintPatchCount() const;
   void AddFaceTriangles(int face, const std::array<float, 3>& rgb, SurfacePairs& pairs);

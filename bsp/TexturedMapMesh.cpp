@@ -1,13 +1,16 @@
 #include "bsp/TexturedMap.h"
 
 // Building the textured mesh: textures and lightmaps uploaded, faces grouped into surfaces by
-// texture and lightmap, each face's vertices added once with both texture-coordinate sets.
+// texture and lightmap, each face's vertices added once with both texture-coordinate sets. Patch
+// faces join them as their tessellated grids when the map tessellates patches.
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 
 #include "bsp/MapTables.h"
+#include "bsp/PatchTessellator.h"
 #include "bsp/TBSP.h"
 #include "engine/geometry/TBrush.h"
 #include "engine/geometry/TMesh.h"
@@ -17,6 +20,7 @@
 namespace {
 
 constexpr int POLYGON_FACE = 1;
+constexpr int PATCH_FACE = 2;
 constexpr int MESH_FACE = 3;
 // Triangle corners are 16-bit indices.
 constexpr int SURFACE_VERTEX_LIMIT = 65536;
@@ -57,7 +61,7 @@ class TexturedMap::MeshBuilder {
 public:
   MeshBuilder(TexturedMap& map, bool multitexture)
       : map(map), multitexture(multitexture), stamp(static_cast<size_t>(BSP_VertexX.size()), -1),
-        slot(stamp.size(), 0) {}
+        slot(stamp.size(), 0), tessellator(PatchTessellator::DEFAULT_SUBDIVISIONS) {}
 
   void Build(const TBSP& bsp) {
     map.mesh = TMesh::CreateMesh(nullptr);
@@ -67,6 +71,8 @@ public:
       map.lightmap_pass->EntityFX(MESH_FX);
     }
     UploadLightmaps();
+    patch_subdivisions = bsp.PatchSubdivisions();
+    tessellator = PatchTessellator(std::max(patch_subdivisions, 1));
     Plan(bsp);
     Fill();
     for (TMesh* mesh : {map.mesh, map.lightmap_pass}) {
@@ -121,6 +127,32 @@ private:
     return material.kind == Material::Kind::HIDDEN ? nullptr : &material;
   }
 
+  // The vertices of a face, once each, and its triangles as three numbers of them each, into
+  // `vertices` and `corners`. False when the face cannot be drawn: a patch face while patches are
+  // left out, or one that is malformed; another face with an entry or a vertex outside its table
+  // or outside the face's own vertices.
+  bool FaceGeometry(int face, std::vector<PatchTessellator::Vertex>& vertices, std::vector<int>& corners) {
+    if (BSP_FaceType[static_cast<size_t>(face)] != PATCH_FACE) {
+      if (!FaceVertices(face, numbers, corners)) return false;
+      vertices.clear();
+      for (int vertex : numbers) vertices.push_back(TableVertex(static_cast<size_t>(vertex)));
+      return true;
+    }
+    if (patch_subdivisions == 0 || !tessellator.TessellateFace(face)) return false;
+    vertices = tessellator.Vertices();
+    corners = tessellator.Corners();
+    return true;
+  }
+
+  static PatchTessellator::Vertex TableVertex(size_t i) {
+    return {{BSP_VertexX[i], BSP_VertexY[i], BSP_VertexZ[i]},
+            {BSP_VertexNX[i], BSP_VertexNY[i], BSP_VertexNZ[i]},
+            {BSP_VertexU[i], BSP_VertexV[i]},
+            {BSP_VertexLightU[i], BSP_VertexLightV[i]},
+            {static_cast<float>(BSP_VertexRed[i]), static_cast<float>(BSP_VertexGreen[i]),
+             static_cast<float>(BSP_VertexBlue[i]), 1.0f}};
+  }
+
   // Numbers the distinct vertices of a face's triangles in the order they are first used:
   // `vertices` receives their numbers in the file, `corners` three numbers of them a triangle.
   // False when an entry or a vertex lies outside its table or outside the face's own vertices.
@@ -153,15 +185,16 @@ private:
   void Plan(const TBSP& bsp) {
     vertex_table = bsp.BSP_VertexCount;
     std::map<GroupKey, int> group_of;
-    std::vector<int> vertices, corners;
+    std::vector<PatchTessellator::Vertex> vertices;
+    std::vector<int> corners;
     for (int model = 0; model < bsp.BSP_ModelCount; ++model) {
       const int first = std::max(BSP_ModelFirstFace[static_cast<size_t>(model)], 0);
       const int last = std::min(BSP_ModelLastFace[static_cast<size_t>(model)], bsp.BSP_FaceCount - 1);
       for (int face = first; face <= last; ++face) {
         const int type = BSP_FaceType[static_cast<size_t>(face)];
-        if (type != POLYGON_FACE && type != MESH_FACE) continue;
+        if (type != POLYGON_FACE && type != MESH_FACE && type != PATCH_FACE) continue;
         const Material* material = FaceMaterial(face);
-        if (!material || !FaceVertices(face, vertices, corners)) continue;
+        if (!material || !FaceGeometry(face, vertices, corners)) continue;
         if (static_cast<int>(vertices.size()) > SURFACE_VERTEX_LIMIT) continue;
         const int lightmap = material->kind == Material::Kind::FLAT ? -1 : map.lightmaps.FaceLightmap(face);
         const GroupKey key{BSP_FaceTexture[static_cast<size_t>(face)], lightmap};
@@ -233,9 +266,10 @@ private:
         targets[g].passes.push_back(twin);
       }
     }
-    std::vector<int> vertices, corners;
+    std::vector<PatchTessellator::Vertex> vertices;
+    std::vector<int> corners;
     for (const PlannedFace& planned : faces) {
-      FaceVertices(planned.face, vertices, corners);
+      FaceGeometry(planned.face, vertices, corners);
       Target& target = targets[static_cast<size_t>(planned.group)];
       const Group& group = groups[static_cast<size_t>(planned.group)];
       if (target.surfaces[target.current]->no_verts + static_cast<int>(vertices.size()) > group.surfaces[target.current].first) {
@@ -246,22 +280,20 @@ private:
     }
   }
 
-  void AddFace(TSurface& surface, const Group& group, const std::vector<int>& vertices,
+  void AddFace(TSurface& surface, const Group& group, const std::vector<PatchTessellator::Vertex>& vertices,
                const std::vector<int>& corners, bool pass) const {
     const Material& material = map.materials[static_cast<size_t>(group.key.texture)];
     const int base = surface.no_verts;
-    for (int vertex : vertices) {
-      const auto i = static_cast<size_t>(vertex);
+    for (const PatchTessellator::Vertex& v : vertices) {
       // Engine axes are y-up: (file x, file z, file y).
-      const int added = surface.AddVertex(BSP_VertexX[i], BSP_VertexZ[i], BSP_VertexY[i], BSP_VertexU[i], BSP_VertexV[i], 0);
-      surface.VertexTexCoords(added, BSP_VertexLightU[i], BSP_VertexLightV[i], 0, LIGHTMAP_UV_SET);
-      surface.VertexNormal(added, BSP_VertexNX[i], BSP_VertexNZ[i], BSP_VertexNY[i]);
+      const int added = surface.AddVertex(v.position[0], v.position[2], v.position[1], v.uv[0], v.uv[1], 0);
+      surface.VertexTexCoords(added, v.lightmap_uv[0], v.lightmap_uv[1], 0, LIGHTMAP_UV_SET);
+      surface.VertexNormal(added, v.normal[0], v.normal[2], v.normal[1]);
       if (pass) continue;  // the pass keeps white: the lightmap alone multiplies
       if (material.kind == Material::Kind::FLAT) {
         surface.VertexColor(added, material.flat[0], material.flat[1], material.flat[2], material.translucent ? FOG_ALPHA : 1.0f);
       } else if (group.key.lightmap < 0) {
-        std::uint8_t rgb[3] = {static_cast<std::uint8_t>(BSP_VertexRed[i]), static_cast<std::uint8_t>(BSP_VertexGreen[i]),
-                               static_cast<std::uint8_t>(BSP_VertexBlue[i])};
+        std::uint8_t rgb[3] = {ColourByte(v.color[0]), ColourByte(v.color[1]), ColourByte(v.color[2])};
         MapLightmaps::Brighten(rgb, multitexture ? COMBINED_SCALE : PASS_SCALE);
         surface.VertexColor(added, rgb[0], rgb[1], rgb[2], 1.0f);
       }
@@ -271,12 +303,19 @@ private:
     }
   }
 
+  static std::uint8_t ColourByte(float value) {
+    return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+  }
+
   TexturedMap& map;
   bool multitexture;
   std::vector<int> stamp;  // per file vertex: the last face that numbered it
   std::vector<int> slot;   // and the number it got there
   int epoch = 0;
   int64_t vertex_table = 0;  // vertices the level holds
+  int patch_subdivisions = 0;  // 0: patch faces are left out, as the map's meshes leave them
+  PatchTessellator tessellator;
+  std::vector<int> numbers;  // a face's vertex numbers in the file, while its geometry is read
   std::vector<Group> groups;
   std::vector<PlannedFace> faces;
   std::vector<TTexture*> lightmap_textures;

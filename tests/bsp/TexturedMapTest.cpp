@@ -76,11 +76,34 @@ struct TexturedLevelRun {
     writer.faces.push_back(face);
   }
 
-  void Prepare() {
+  // The same square as a flat patch of 3 x 3 control vertices: one Bezier piece.
+  void AddSquarePatch(int texture, int lightmap) {
+    BspWriter::Face face;
+    face.type = 2;
+    face.texture = texture;
+    face.lightmap = lightmap;
+    face.first_vertex = static_cast<int32_t>(writer.vertices.size());
+    face.vertex_count = 9;
+    face.patch_width = 3;
+    face.patch_height = 3;
+    // Rows along x, from y = -64 up: the surface's normal, row direction x column direction, is up.
+    for (float y : {-64.0f, 0.0f, 64.0f}) {
+      for (float x : {-64.0f, 0.0f, 64.0f}) {
+        BspWriter::Vertex vertex;
+        vertex.position = {x, y, 0};
+        vertex.uv = {x / 128, y / 128};
+        vertex.lightmap_uv = {(x + 64) / 128, (y + 64) / 128};
+        writer.vertices.push_back(vertex);
+      }
+    }
+    writer.faces.push_back(face);
+  }
+
+  void Prepare(int patch_subdivisions = 0) {
     writer.models = {{}};
     writer.models[0].face_count = static_cast<int32_t>(writer.faces.size());
     const auto bytes = writer.Write();
-    run = MapRun::Load(bytes);
+    run = MapRun::Load(bytes, patch_subdivisions);
     ASSERT_EQ(run.error, "");
     level = std::make_unique<BinaryStream>(ByteBlock::CopyOf(bytes.data(), bytes.size()));
     textured.Prepare(*run.map, "level.bsp", *level, archives);
@@ -246,6 +269,27 @@ TEST_F(TexturedMapDrawing, TheLightmapModulatesTheTexture) {
       EXPECT_PRED3(NearColour, pixel, c.expected, 3);
       TearDown();
     }
+  }
+}
+
+// Curved surfaces are textured and lit like the other faces when the map tessellates them, and
+// left out as the map meshes leave them otherwise.
+TEST_F(TexturedMapDrawing, PatchesAreDrawnWhenTheMapTessellatesThem) {
+  for (int subdivisions : {0, 4}) {
+    SCOPED_TRACE("subdivisions " + std::to_string(subdivisions));
+    TexturedLevelRun level;
+    level.writer.textures = {{"textures/a/floor"}};
+    level.writer.AddLightmap(16, 32, 48);
+    level.AddSquarePatch(0, 0);
+    level.AddArchive({Tga("textures/a/floor.tga", {200, 100, 60})});
+    level.Prepare(subdivisions);
+    const Rgba pixel = DrawFromAbove(level.textured, *level.run.map, true);
+    int triangles = 0;
+    for (int s = 1; s <= CountSurfaces(level.textured.Mesh()); ++s) triangles += CountTriangles(GetSurface(level.textured.Mesh(), s));
+    EXPECT_EQ(triangles, subdivisions * subdivisions * 2);
+    const Rgba expected = subdivisions > 0 ? Rgba{50, 50, 45, 255} : Rgba{0, 0, 0, 255};
+    EXPECT_PRED3(NearColour, pixel, expected, 3);
+    TearDown();
   }
 }
 
