@@ -7,7 +7,7 @@
 #include <vector>
 
 // Every entity block of a level's entity text with all its keys, in the order the file gives
-// them. The map object's entity records keep only the keys the specified markers need and
+// them. The map object's entity records keep only the keys the standard markers need and
 // drop blocks whose origin is 0 0 0; the viewer's tools (the entity list, the export, the
 // markers of the whole game family) read these instead.
 struct LevelEntity {

@@ -63,7 +63,7 @@ const ClassKind FAMILY_PREFIXES[] = {
     {"holdable_", {G::HOLDABLES, S::ITEM}},
 };
 
-const std::pair<const char*, MarkerGroups::Group> SPECIFIED_CLASSES[] = {
+const std::pair<const char*, MarkerGroups::Group> STANDARD_CLASSES[] = {
     {"team_CTF_redspawn", G::RED_SPAWNS},
     {"team_CTF_bluespawn", G::BLUE_SPAWNS},
     {"team_WOLF_objective", G::OBJECTIVES},
@@ -81,8 +81,8 @@ const std::pair<const char*, MarkerGroups::Group> SPECIFIED_CLASSES[] = {
 
 const MarkerGroups::Look& MarkerGroups::LookOf(Group group) { return LOOKS[static_cast<size_t>(group)]; }
 
-MarkerGroups::Group MarkerGroups::SpecifiedGroup(const std::string& class_name) {
-  for (const auto& [name, group] : SPECIFIED_CLASSES) {
+MarkerGroups::Group MarkerGroups::StandardGroup(const std::string& class_name) {
+  for (const auto& [name, group] : STANDARD_CLASSES) {
     if (class_name == name) return group;
   }
   return NONE;
@@ -99,6 +99,6 @@ MarkerGroups::Kind MarkerGroups::FamilyKind(const std::string& class_name) {
 }
 
 MarkerGroups::Group MarkerGroups::GroupOf(const std::string& class_name) {
-  const Group specified = SpecifiedGroup(class_name);
-  return specified != NONE ? specified : FamilyKind(class_name).group;
+  const Group standard = StandardGroup(class_name);
+  return standard != NONE ? standard : FamilyKind(class_name).group;
 }

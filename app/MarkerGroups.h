@@ -4,7 +4,7 @@
 #include <vector>
 
 // The kinds of gameplay entity the viewer marks, for the legend and the entity list: the
-// specified markers' colours (team spawns, objectives, cabinets) and those of the markers of the
+// standard markers' colours (team spawns, objectives, cabinets) and those of the markers of the
 // whole game family that `--markers all` adds (player spawns, weapons, ammunition, health,
 // armour, powerups, holdable items, flags in their team's colour, teleporters, jump pads).
 class MarkerGroups {
@@ -35,10 +35,10 @@ public:
     int red, green, blue;
   };
 
-  // How a class of the family is marked beyond the specified markers.
+  // How a class of the family is marked beyond the standard markers.
   enum class Shape {
-    NONE,      // no marker of the family (a specified one may still mark it)
-    SPAWN,     // a box 72 wide and 144 high, like the specified spawns
+    NONE,      // no marker of the family (a standard one may still mark it)
+    SPAWN,     // a box 72 wide and 144 high, like the standard spawns
     ITEM,      // a cube 32 across
     SMALL,     // a cube 24 across (ammunition)
     LARGE,     // a cube 48 across (powerups)
@@ -53,11 +53,11 @@ public:
   };
 
   static const Look& LookOf(Group group);
-  // The group of a class that the specified markers mark; NONE for the others.
-  static Group SpecifiedGroup(const std::string& class_name);
+  // The group of a class that the standard markers mark; NONE for the others.
+  static Group StandardGroup(const std::string& class_name);
   // The family's marker for a class; class names are compared whole (or by their prefix, such
-  // as weapon_) and case-sensitively, as the specified markers compare them.
+  // as weapon_) and case-sensitively, as the standard markers compare them.
   static Kind FamilyKind(const std::string& class_name);
-  // The group a class belongs to: the specified one, else the family's.
+  // The group a class belongs to: the standard one, else the family's.
   static Group GroupOf(const std::string& class_name);
 };

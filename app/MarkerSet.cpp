@@ -13,16 +13,16 @@ namespace {
 constexpr int FULL_BRIGHT = 1;
 constexpr int PICK_TRIANGLES = 2;
 // Drawn after the map and without the depth test, so that the top-down view shows every one;
-// the family's markers after the specified ones, so that a flag's pennant shows on its box.
+// the family's markers after the standard ones, so that a flag's pennant shows on its box.
 constexpr int OVER_THE_MAP = -1;
-constexpr int OVER_THE_SPECIFIED = -2;
+constexpr int OVER_THE_STANDARD = -2;
 // Smallest half-size of a box, and half-width of a line, in pixels of the top-down view.
 constexpr float TOP_DOWN_HALF_BOX = 4.0f;
 constexpr float TOP_DOWN_HALF_LINE = 1.0f;
 // Frames a blinking marker stays in each of its two colours.
 constexpr int BLINK_FRAMES = 15;
 constexpr float LINE_HALF_WIDTH = 3.0f;
-// A specified flag box is 144 high; the family's pennant stands on it.
+// A standard flag box is 144 high; the family's pennant stands on it.
 constexpr float FLAG_BOX_TOP = 72.0f;
 
 // A point in the file's axes (z up) in the viewer's world.
@@ -43,13 +43,13 @@ const LevelEntity* Targeted(const std::vector<LevelEntity>& entities, const std:
 
 void MarkerSet::Create(const TBSP& map, const std::vector<LevelEntity>& level_entities) {
   entities = &level_entities;
-  specified = EntityMarkers::CreateEntityMarkers(map);
+  standard = EntityMarkers::CreateEntityMarkers(map);
   // The map's records follow the blocks of the text in order (less those at 0 0 0), so each is
   // the next block of its class.
   size_t cursor = 0;
   const TBSPentity* previous = nullptr;
   int entity = -1;
-  for (const auto& [box, record] : specified) {
+  for (const auto& [box, record] : standard) {
     if (record != previous) {
       previous = record;
       entity = -1;
@@ -61,19 +61,19 @@ void MarkerSet::Create(const TBSP& map, const std::vector<LevelEntity>& level_en
       }
     }
     TBrush* brush = box->brush.get();
-    markers.push_back({box, entity, MarkerGroups::SpecifiedGroup(record->ClassName), false, false,
+    markers.push_back({box, entity, MarkerGroups::StandardGroup(record->ClassName), false, false,
                        EntityScaleX(box, 0), EntityScaleY(box, 0), EntityScaleZ(box, 0),
                        static_cast<int>(std::lround(brush->red * 255)), static_cast<int>(std::lround(brush->green * 255)),
                        static_cast<int>(std::lround(brush->blue * 255))});
   }
   for (const LevelEntity& level_entity : level_entities) {
-    const bool has_specified_box = MarkerGroups::SpecifiedGroup(level_entity.ClassName()) != MarkerGroups::NONE;
-    AddFamilyMarkers(map, level_entity, has_specified_box);
+    const bool has_standard_box = MarkerGroups::StandardGroup(level_entity.ClassName()) != MarkerGroups::NONE;
+    AddFamilyMarkers(map, level_entity, has_standard_box);
   }
   ApplyVisibility();
 }
 
-void MarkerSet::AddFamilyMarkers(const TBSP& map, const LevelEntity& entity, bool has_specified_box) {
+void MarkerSet::AddFamilyMarkers(const TBSP& map, const LevelEntity& entity, bool has_standard_box) {
   using Shape = MarkerGroups::Shape;
   const MarkerGroups::Kind kind = MarkerGroups::FamilyKind(entity.ClassName());
   if (kind.shape == Shape::NONE) return;
@@ -90,7 +90,7 @@ void MarkerSet::AddFamilyMarkers(const TBSP& map, const LevelEntity& entity, boo
     case Shape::PAD: AddBox(index, group, false, 24, 3, 24, x, y, z); break;
     case Shape::FLAG: {
       // A pole 96 high with a pennant at its top reaching towards negative z.
-      const float base = has_specified_box ? y + FLAG_BOX_TOP : y;
+      const float base = has_standard_box ? y + FLAG_BOX_TOP : y;
       AddBox(index, group, false, 3, 48, 3, x, base + 48, z);
       AddBox(index, group, false, 3, 16, 28, x, base + 80, z - 28);
       break;
@@ -178,7 +178,7 @@ void MarkerSet::SizeForTopDown(float units_per_pixel) {
       sx *= grow, sz *= grow;
     }
     ScaleEntity(marker.mesh, sx, sy, sz, 0);
-    EntityOrder(marker.mesh, units_per_pixel > 0 ? (marker.family ? OVER_THE_SPECIFIED : OVER_THE_MAP) : 0);
+    EntityOrder(marker.mesh, units_per_pixel > 0 ? (marker.family ? OVER_THE_STANDARD : OVER_THE_MAP) : 0);
   }
 }
 

@@ -51,7 +51,7 @@ int RenderModes::Next(int mode) const {
 }
 
 void RenderModes::Draw(int mode, TCamera* camera) {
-  // Only the texture-name and textured modes show their meshes; the specified modes set the
+  // Only the texture-name and textured modes show their meshes; the standard modes set the
   // others themselves.
   if (texture_mesh && mode != TEXTURE_NAMES) HideEntity(texture_mesh);
   if (textured_mesh && mode != TEXTURED) ShowTextured(false);

@@ -8,7 +8,7 @@ class TLight;
 class TMesh;
 
 // The viewer's render modes and the cycle the right mouse button steps through. The three
-// specified modes form the cycle at start (2, 0, 1, 2, ...); the extra modes (texture-name
+// standard modes form the cycle at start (2, 0, 1, 2, ...); the extra modes (texture-name
 // colours and the wireframe of both sides) join it with `--modes all` or key N, and the textured
 // mode (`--textured`) comes first in it once its meshes are given. A new mode is one more row in
 // the table of modes, one more case in Draw, and a place in the cycle.

@@ -398,7 +398,7 @@ std::optional<InfoOverlay::MapEntity> Viewer::EntityUnderPointer() {
     EntityPickMode(textured_mesh, render_mode == RenderModes::TEXTURED ? PICK_TRIANGLES : 0, 1);
   }
   const TEntity* picked = CameraPick(camera, static_cast<float>(input.MouseX()), static_cast<float>(input.MouseY()));
-  for (const auto& marker : markers.Specified()) {
+  for (const auto& marker : markers.Standard()) {
     if (marker.box != picked) continue;
     const TBSPentity& entity = *marker.entity;
     // The record keeps the height as y; the file has it as z.

@@ -64,7 +64,7 @@ public:
   float ZoomPreset() const { return zoom_preset; }
   bool OverlayShown() const { return overlay_shown; }
   TCamera* Camera() const { return camera; }
-  const std::vector<EntityMarkers::Marker>& Markers() const { return markers.Specified(); }
+  const std::vector<EntityMarkers::Marker>& Markers() const { return markers.Standard(); }
   const MarkerSet& AllMarkers() const { return markers; }
   const std::vector<LevelEntity>& Entities() const { return entities; }
   View CurrentView() const { return view; }

@@ -149,17 +149,17 @@ bool ViewerOptions::Parse(const std::vector<std::string>& arguments, std::string
       view = static_cast<View>(index);
     } else if (argument == "--markers") {
       if (!value(text)) return false;
-      const int index = IndexOf(text, {"specified", "all", "none"});
+      const int index = IndexOf(text, {"standard", "all", "none"});
       if (index < 0) {
-        error = "--markers takes specified, all or none, not " + text;
+        error = "--markers takes standard, all or none, not " + text;
         return false;
       }
       markers = static_cast<Markers>(index);
     } else if (argument == "--modes") {
       if (!value(text)) return false;
-      const int index = IndexOf(text, {"specified", "all"});
+      const int index = IndexOf(text, {"standard", "all"});
       if (index < 0) {
-        error = "--modes takes specified or all, not " + text;
+        error = "--modes takes standard or all, not " + text;
         return false;
       }
       all_modes = index == 1;
@@ -242,7 +242,7 @@ std::string ViewerOptions::Usage() {
          "  --zoom Z           start at zoom Z: the presets 1 to 9 (default 1), or 0.05 to 64\n"
          "  --size WxH         open a window of W x H pixels (default 1920x1200); it can be resized\n"
          "  --view V           start in view V: orbit (default), fly or top\n"
-         "  --markers M        show the specified markers (specified, the default), those of the\n"
+         "  --markers M        show the standard markers (standard, the default), those of the\n"
          "                     whole game family too (all), or none\n"
          "  --overview FILE    write the top-down view of the level with all markers and a legend,\n"
          "                     at the window size, to FILE as a PNG and exit; drawn in mode 0\n"
@@ -275,7 +275,7 @@ std::string ViewerOptions::Usage() {
          "  C     collisions of the flying camera with the map, on or off\n"
          "  T     top-down view, and back: the left button held pans, the wheel zooms\n"
          "  Home  frame the whole level\n"
-         "  M     markers: the specified ones, all of the game family, none\n"
+         "  M     markers: the standard ones, all of the game family, none\n"
          "  N     render modes 3 and 4 into the cycle (shows mode 3), or out of it\n"
          "  Tab   the list of gameplay entities: Up, Down, Page Up, Page Down choose, Enter or a\n"
          "        click flies the camera there and makes the entity's marker blink\n";

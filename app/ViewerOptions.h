@@ -32,12 +32,12 @@ public:
   // The window's size at start; the window may be resized afterwards.
   int width = 1920;
   int height = 1200;
-  // The view at start: the specified orbit, free flight or the top-down view.
+  // The view at start: the standard orbit, free flight or the top-down view.
   enum class View { ORBIT, FLY, TOP };
   View view = View::ORBIT;
-  // The markers shown at start: the specified ones, those of the whole game family too, or none.
-  enum class Markers { SPECIFIED, ALL, NONE };
-  Markers markers = Markers::SPECIFIED;
+  // The markers shown at start: the standard ones, those of the whole game family too, or none.
+  enum class Markers { STANDARD, ALL, NONE };
+  Markers markers = Markers::STANDARD;
   bool all_modes = false;  // the extra render modes are in the right button's cycle
   std::string overview;    // PNG of the top-down view with markers and legend, written at once
   std::string entities;    // CSV or JSON export of every entity, written at once

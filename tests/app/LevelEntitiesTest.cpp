@@ -108,7 +108,7 @@ TEST(MarkerGroups, MarksTheClassesOfTheWholeFamily) {
     EXPECT_EQ(kind.group, c.group) << c.class_name;
     EXPECT_EQ(kind.shape, c.shape) << c.class_name;
   }
-  // The specified classes keep their own groups, flags among the objectives.
+  // The standard classes keep their own groups, flags among the objectives.
   EXPECT_EQ(G::GroupOf("team_CTF_redspawn"), G::RED_SPAWNS);
   EXPECT_EQ(G::GroupOf("team_CTF_redflag"), G::OBJECTIVES);
   EXPECT_EQ(G::GroupOf("misc_cabinet_health"), G::CABINETS);
@@ -123,12 +123,12 @@ TEST(MarkerGroups, MarksTheClassesOfTheWholeFamily) {
 }
 
 TEST(RenderModes, TheExtraModesJoinTheCycleOnlyWhenAsked) {
-  RenderModes specified(false);
-  EXPECT_EQ(specified.Next(2), 0);
-  EXPECT_EQ(specified.Next(0), 1);
-  EXPECT_EQ(specified.Next(1), 2);
+  RenderModes standard(false);
+  EXPECT_EQ(standard.Next(2), 0);
+  EXPECT_EQ(standard.Next(0), 1);
+  EXPECT_EQ(standard.Next(1), 2);
   // Started in an extra mode, the cycle goes on with its first.
-  EXPECT_EQ(specified.Next(RenderModes::TEXTURE_NAMES), 0);
+  EXPECT_EQ(standard.Next(RenderModes::TEXTURE_NAMES), 0);
   RenderModes all(true);
   EXPECT_EQ(all.Next(2), RenderModes::TEXTURE_NAMES);
   EXPECT_EQ(all.Next(RenderModes::TEXTURE_NAMES), RenderModes::WIREFRAME_BOTH_SIDES);

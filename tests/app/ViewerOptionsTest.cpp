@@ -54,8 +54,8 @@ TEST(ViewerOptions, RejectsWhatItCannotUse) {
       {{"--size", "32x600"}, "--size takes WIDTHxHEIGHT, each from 64 to 16384, not 32x600"},
       {{"--size", "800x600x2"}, "--size takes WIDTHxHEIGHT, each from 64 to 16384, not 800x600x2"},
       {{"--view", "side"}, "--view takes orbit, fly or top, not side"},
-      {{"--markers", "some"}, "--markers takes specified, all or none, not some"},
-      {{"--modes", "two"}, "--modes takes specified or all, not two"},
+      {{"--markers", "some"}, "--markers takes standard, all or none, not some"},
+      {{"--modes", "two"}, "--modes takes standard or all, not two"},
       {{"--entities", "out.txt"}, "--entities writes a .csv or .json file, not out.txt"},
       {{"--press", "F"}, "--press takes KEY@TICK (a key name or code, a tick from 1), not F"},
       {{"--press", "F@0"}, "--press takes KEY@TICK (a key name or code, a tick from 1), not F@0"},
@@ -108,7 +108,7 @@ TEST(ViewerOptions, ReadsTheAddedOptions) {
   EXPECT_EQ(defaults.width, 1920);
   EXPECT_EQ(defaults.height, 1200);
   EXPECT_EQ(defaults.view, ViewerOptions::View::ORBIT);
-  EXPECT_EQ(defaults.markers, ViewerOptions::Markers::SPECIFIED);
+  EXPECT_EQ(defaults.markers, ViewerOptions::Markers::STANDARD);
   EXPECT_FALSE(defaults.all_modes || defaults.mode_given);
 }
 

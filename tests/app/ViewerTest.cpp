@@ -459,7 +459,7 @@ TEST_F(ViewerTest, TheEntityListFliesToTheChosenEntityAndMakesItsMarkerBlink) {
   }
 }
 
-TEST_F(ViewerTest, TheExtraModesLookDifferentFromTheSpecifiedOnes) {
+TEST_F(ViewerTest, TheExtraModesLookDifferentFromTheStandardOnes) {
   auto differing_share = [](const Pixmap& a, const Pixmap& b) {
     int differing = 0, total = 0;
     for (int y = 0; y < a.Height(); y += 4) {
