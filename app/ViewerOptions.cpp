@@ -3,29 +3,19 @@
 #include "app/EntityExport.h"
 
 #include <cctype>
-#include <charconv>
 #include <initializer_list>
 
+#include "app/ArgumentReader.h"
 #include "bsp/PatchTessellator.h"
 #include "platform/PngWriter.h"
 
 namespace {
 
-// The whole of `text` as a number in [low, high].
-template <typename Number>
-bool ParseNumber(const std::string& text, Number low, Number high, Number& value) {
-  Number parsed{};
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-  if (error != std::errc() || end != text.data() + text.size() || !(parsed >= low && parsed <= high)) return false;
-  value = parsed;
-  return true;
-}
-
 // "WxH" as two numbers in [low, high].
 bool ParseSize(const std::string& text, int low, int high, int& width, int& height) {
   const size_t x = text.find('x');
-  return x != std::string::npos && ParseNumber(text.substr(0, x), low, high, width) &&
-         ParseNumber(text.substr(x + 1), low, high, height);
+  return x != std::string::npos && ArgumentReader::ParseNumber(text.substr(0, x), low, high, width) &&
+         ArgumentReader::ParseNumber(text.substr(x + 1), low, high, height);
 }
 
 // The index of `text` among `names`, or -1.
@@ -63,23 +53,17 @@ int ViewerOptions::KeyCode(const std::string& name) {
     if (name == key.name) return key.code;
   }
   int number = 0;
-  if (name.size() >= 2 && name[0] == 'F' && ParseNumber(name.substr(1), 1, 12, number)) return 111 + number;
-  if (name.size() >= 2 && ParseNumber(name, 1, 255, number)) return number;
+  if (name.size() >= 2 && name[0] == 'F' && ArgumentReader::ParseNumber(name.substr(1), 1, 12, number)) return 111 + number;
+  if (name.size() >= 2 && ArgumentReader::ParseNumber(name, 1, 255, number)) return number;
   return 0;
 }
 
 bool ViewerOptions::Parse(const std::vector<std::string>& arguments, std::string& error) {
   bool have_map = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    auto value = [&](std::string& text) {
-      if (i + 1 >= arguments.size()) {
-        error = argument + " needs a value";
-        return false;
-      }
-      text = arguments[++i];
-      return true;
-    };
+  ArgumentReader reader(arguments);
+  while (reader.Next()) {
+    const std::string& argument = reader.Argument();
+    auto value = [&](std::string& text) { return reader.Value(text, error); };
     std::string text;
     if (argument == "--help" || argument == "-h") {
       help = true;
@@ -90,45 +74,29 @@ bool ViewerOptions::Parse(const std::vector<std::string>& arguments, std::string
     } else if (argument == "--overlay") {
       overlay = true;
     } else if (argument == "--frames") {
-      if (!value(text)) return false;
-      if (!ParseNumber(text, 1, 1 << 30, frames)) {
-        error = "--frames takes a positive whole number, not " + text;
-        return false;
-      }
+      if (!reader.NumberValue(1, 1 << 30, frames, "a positive whole number", error)) return false;
     } else if (argument == "--mode") {
-      if (!value(text)) return false;
-      if (!ParseNumber(text, 0, 5, mode)) {
-        error = "--mode takes 0 to 5, not " + text;
-        return false;
-      }
+      if (!reader.NumberValue(0, 5, mode, "0 to 5", error)) return false;
       mode_given = true;
     } else if (argument == "--textured") {
       textured = true;
     } else if (argument == "--game") {
       if (!value(game_dir)) return false;
     } else if (argument == "--zoom") {
-      if (!value(text)) return false;
-      if (!ParseNumber(text, 0.05f, 64.0f, zoom)) {
-        error = "--zoom takes a number from 0.05 to 64 (the presets are 1 to 9), not " + text;
-        return false;
-      }
+      if (!reader.NumberValue(0.05f, 64.0f, zoom, "a number from 0.05 to 64 (the presets are 1 to 9)", error)) return false;
     } else if (argument == "--patches") {
       // The number is optional: an argument that is not a whole number is the map.
       patches = PatchTessellator::DEFAULT_SUBDIVISIONS;
-      int given = 0;
-      if (i + 1 < arguments.size() && ParseNumber(arguments[i + 1], INT32_MIN, INT32_MAX, given)) {
-        text = arguments[++i];
-        if (!ParseNumber(text, 1, PatchTessellator::MAX_SUBDIVISIONS, patches)) {
-          error = "--patches takes a number of subdivisions from 1 to " +
-                  std::to_string(PatchTessellator::MAX_SUBDIVISIONS) + ", not " + text;
-          return false;
-        }
+      if (reader.WholeNumberFollows() &&
+          !reader.NumberValue(1, PatchTessellator::MAX_SUBDIVISIONS, patches,
+                         "a number of subdivisions from 1 to " + std::to_string(PatchTessellator::MAX_SUBDIVISIONS), error)) {
+        return false;
       }
     } else if (argument == "--mouse") {
       if (!value(text)) return false;
       const size_t comma = text.find(',');
-      if (comma == std::string::npos || !ParseNumber(text.substr(0, comma), 0, 1 << 16, mouse_x) ||
-          !ParseNumber(text.substr(comma + 1), 0, 1 << 16, mouse_y)) {
+      if (comma == std::string::npos || !ArgumentReader::ParseNumber(text.substr(0, comma), 0, 1 << 16, mouse_x) ||
+          !ArgumentReader::ParseNumber(text.substr(comma + 1), 0, 1 << 16, mouse_y)) {
         mouse_x = mouse_y = -1;
         error = "--mouse takes a window pixel as X,Y, not " + text;
         return false;
@@ -176,7 +144,7 @@ bool ViewerOptions::Parse(const std::vector<std::string>& arguments, std::string
       if (!value(text)) return false;
       const size_t at = text.rfind('@');
       Press press{at == std::string::npos ? 0 : KeyCode(text.substr(0, at)), 0};
-      if (press.key == 0 || !ParseNumber(text.substr(at + 1), 1, 1 << 30, press.tick)) {
+      if (press.key == 0 || !ArgumentReader::ParseNumber(text.substr(at + 1), 1, 1 << 30, press.tick)) {
         error = "--press takes KEY@TICK (a key name or code, a tick from 1), not " + text;
         return false;
       }

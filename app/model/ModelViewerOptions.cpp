@@ -1,65 +1,36 @@
 #include "app/model/ModelViewerOptions.h"
 
-#include <charconv>
-
+#include "app/ArgumentReader.h"
 #include "platform/PngWriter.h"
 
 namespace {
 
-// The whole of `text` as a number in [low, high].
-template <typename Number>
-bool ParseNumber(const std::string& text, Number low, Number high, Number& value) {
-  Number parsed{};
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-  if (error != std::errc() || end != text.data() + text.size() || !(parsed >= low && parsed <= high)) return false;
-  value = parsed;
-  return true;
-}
-
 // FIRST-LAST, two frame numbers with FIRST <= LAST.
 bool ParseSequence(const std::string& text, ModelViewerOptions::Sequence& sequence) {
   const size_t dash = text.find('-');
-  return dash != std::string::npos && ParseNumber(text.substr(0, dash), 0, 1 << 24, sequence.first) &&
-         ParseNumber(text.substr(dash + 1), sequence.first, 1 << 24, sequence.last);
+  return dash != std::string::npos && ArgumentReader::ParseNumber(text.substr(0, dash), 0, 1 << 24, sequence.first) &&
+         ArgumentReader::ParseNumber(text.substr(dash + 1), sequence.first, 1 << 24, sequence.last);
 }
 
 }  // namespace
 
 bool ModelViewerOptions::Parse(const std::vector<std::string>& arguments, std::string& error) {
   bool have_model = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    auto value = [&](std::string& text) {
-      if (i + 1 >= arguments.size()) {
-        error = argument + " needs a value";
-        return false;
-      }
-      text = arguments[++i];
-      return true;
-    };
+  ArgumentReader reader(arguments);
+  while (reader.Next()) {
+    const std::string& argument = reader.Argument();
+    auto value = [&](std::string& text) { return reader.Value(text, error); };
     std::string text;
     if (argument == "--help" || argument == "-h") {
       help = true;
     } else if (argument == "--info") {
       info = true;
     } else if (argument == "--frames") {
-      if (!value(text)) return false;
-      if (!ParseNumber(text, 1, 1 << 30, frames)) {
-        error = "--frames takes a positive whole number, not " + text;
-        return false;
-      }
+      if (!reader.NumberValue(1, 1 << 30, frames, "a positive whole number", error)) return false;
     } else if (argument == "--frame") {
-      if (!value(text)) return false;
-      if (!ParseNumber(text, 0.0f, 1e7f, frame)) {
-        error = "--frame takes a frame number of 0 or more, not " + text;
-        return false;
-      }
+      if (!reader.NumberValue(0.0f, 1e7f, frame, "a frame number of 0 or more", error)) return false;
     } else if (argument == "--mode") {
-      if (!value(text)) return false;
-      if (!ParseNumber(text, 0, 2, mode)) {
-        error = "--mode takes 0, 1 or 2, not " + text;
-        return false;
-      }
+      if (!reader.NumberValue(0, 2, mode, "0, 1 or 2", error)) return false;
     } else if (argument == "--seq") {
       if (!value(text)) return false;
       Sequence sequence;

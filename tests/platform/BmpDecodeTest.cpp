@@ -14,17 +14,6 @@ namespace {
 
 using Pixel = std::array<int, 4>;
 
-std::vector<Pixel> PixelsOf(const Pixmap& pixmap) {
-  std::vector<Pixel> pixels;
-  for (int y = 0; y < pixmap.Height(); ++y) {
-    for (int x = 0; x < pixmap.Width(); ++x) {
-      const std::uint8_t* p = pixmap.Row(y) + x * Pixmap::BYTES_PER_PIXEL;
-      pixels.push_back({p[0], p[1], p[2], p[3]});
-    }
-  }
-  return pixels;
-}
-
 std::unique_ptr<Pixmap> Decode(const std::vector<std::uint8_t>& bytes, std::string& error) {
   return DecodeBmp(bytes, ImageLimits{4096}, error);
 }

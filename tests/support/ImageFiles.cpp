@@ -9,6 +9,19 @@
 
 #include <jpeglib.h>
 
+#include "platform/Pixmap.h"
+
+std::vector<std::array<int, 4>> PixelsOf(const Pixmap& pixmap) {
+  std::vector<std::array<int, 4>> pixels;
+  for (int y = 0; y < pixmap.Height(); ++y) {
+    for (int x = 0; x < pixmap.Width(); ++x) {
+      const std::uint8_t* p = pixmap.Row(y) + x * Pixmap::BYTES_PER_PIXEL;
+      pixels.push_back({p[0], p[1], p[2], p[3]});
+    }
+  }
+  return pixels;
+}
+
 TestImage::TestImage(int width, int height, int channels)
     : width(width), height(height), channels(channels),
       pixels(static_cast<std::size_t>(width) * height * channels) {}

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
+
+class Pixmap;
 
 // A small picture for writing image files in tests: `channels` is 3 (RGB) or 4 (RGBA), rows top
 // first without padding.
@@ -21,6 +24,10 @@ struct TestImage {
   void Fill(int x, int y, int w, int h, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
             std::uint8_t alpha = 255);
 };
+
+// Every pixel of a decoded picture as red, green, blue and alpha, rows top first: easy to compare
+// and printed readably when a test fails.
+std::vector<std::array<int, 4>> PixelsOf(const Pixmap& pixmap);
 
 // Image files in memory, written with the real codecs (PNG, JPEG) or byte by byte (BMP).
 std::vector<std::uint8_t> EncodePng(const TestImage& image);
