@@ -73,6 +73,9 @@ void Viewer::SetUpScene(const TBSP& map, const TexturedMap* textured) {
   map_offset_z = map.BSP_OffZ;
   model_count = map.BSP_ModelCount;
   camera = CreateCamera(pivot);
+  // The camera starts on the orbit: each tick sets the camera's range from its distance to the
+  // pivot before moving it, and at the pivot the first frame's range would be empty.
+  PlaceCamera();
   light = CreateLight(DIRECTIONAL_LIGHT, nullptr);
   RotateEntity(light, 45, 45, 45, 0);
   AmbientLight(80, 96, 128);
@@ -95,7 +98,6 @@ void Viewer::SetUpScene(const TBSP& map, const TexturedMap* textured) {
   AppTitle("Tarvik - " + std::filesystem::path(options.map_path).filename().string());
 
   if (options.view == View::FLY) {
-    PlaceCamera();
     ToggleFly();
   } else if (options.view == View::TOP) {
     ToggleTopDown();

@@ -120,6 +120,26 @@ TEST_F(ViewerTest, EndsOnEscapeOrACloseRequestOrAfterItsFrames) {
   SUCCEED();
 }
 
+// A run of one frame shows the level: its camera is on the orbit from the start.
+TEST_F(ViewerTest, TheFirstFrameShowsTheLevel) {
+  ViewerOptions options;
+  options.frames = 1;
+  options.mode = 0;
+  options.screenshot = (level->Path() / "first.png").string();
+  StartViewer(options)->Run();
+  std::string error;
+  auto image = LoadPixmap(*options.screenshot, 1 << 14, error);
+  ASSERT_TRUE(image) << error;
+  int lit = 0, all = 0;
+  for (int y = 0; y < image->Height(); y += 8) {
+    for (int x = 0; x < image->Width(); x += 8, ++all) {
+      const Rgb pixel = PixelAt(*image, x, y);
+      if (pixel.r + pixel.g + pixel.b > 30) ++lit;
+    }
+  }
+  EXPECT_GT(lit, all / 2) << lit << " of " << all << " pixels show something";
+}
+
 TEST_F(ViewerTest, MarkersShowTheirColoursWhereTheCameraProjectsThem) {
   std::unique_ptr<Viewer> viewer;
   auto image = Screenshot(0, &viewer);
