@@ -52,22 +52,34 @@ struct TexturedLevelRun {
     archives.Add(std::move(archive), "pak" + std::to_string(archives.ArchiveCount()) + ".pk3");
   }
 
-  // A square of side 128 around the origin at height 0 facing up, with its own vertices.
-  void AddSquare(int texture, int lightmap, std::array<uint8_t, 4> colour = {255, 255, 255, 255}) {
+  // A face of `type` whose vertices are the next `vertex_count` to be added.
+  BspWriter::Face NextFace(int type, int texture, int lightmap, int vertex_count) const {
     BspWriter::Face face;
-    face.type = 1;
+    face.type = type;
     face.texture = texture;
     face.lightmap = lightmap;
     face.first_vertex = static_cast<int32_t>(writer.vertices.size());
-    face.vertex_count = 4;
+    face.vertex_count = vertex_count;
+    return face;
+  }
+
+  // The vertex at (x, y) of the square below: texture and lightmap laid once across it.
+  static BspWriter::Vertex SquareVertex(float x, float y) {
+    BspWriter::Vertex vertex;
+    vertex.position = {x, y, 0};
+    vertex.uv = {x / 128, y / 128};
+    vertex.lightmap_uv = {(x + 64) / 128, (y + 64) / 128};
+    return vertex;
+  }
+
+  // A square of side 128 around the origin at height 0 facing up, with its own vertices.
+  void AddSquare(int texture, int lightmap, std::array<uint8_t, 4> colour = {255, 255, 255, 255}) {
+    BspWriter::Face face = NextFace(1, texture, lightmap, 4);
     face.first_mesh_vertex = static_cast<int32_t>(writer.mesh_vertices.size());
     face.mesh_vertex_count = 6;
     const float corners[4][2] = {{-64, -64}, {64, -64}, {64, 64}, {-64, 64}};
     for (const auto& corner : corners) {
-      BspWriter::Vertex vertex;
-      vertex.position = {corner[0], corner[1], 0};
-      vertex.uv = {corner[0] / 128, corner[1] / 128};
-      vertex.lightmap_uv = {(corner[0] + 64) / 128, (corner[1] + 64) / 128};
+      BspWriter::Vertex vertex = SquareVertex(corner[0], corner[1]);
       vertex.color = colour;
       writer.vertices.push_back(vertex);
     }
@@ -78,23 +90,12 @@ struct TexturedLevelRun {
 
   // The same square as a flat patch of 3 x 3 control vertices: one Bezier piece.
   void AddSquarePatch(int texture, int lightmap) {
-    BspWriter::Face face;
-    face.type = 2;
-    face.texture = texture;
-    face.lightmap = lightmap;
-    face.first_vertex = static_cast<int32_t>(writer.vertices.size());
-    face.vertex_count = 9;
+    BspWriter::Face face = NextFace(2, texture, lightmap, 9);
     face.patch_width = 3;
     face.patch_height = 3;
     // Rows along x, from y = -64 up: the surface's normal, row direction x column direction, is up.
     for (float y : {-64.0f, 0.0f, 64.0f}) {
-      for (float x : {-64.0f, 0.0f, 64.0f}) {
-        BspWriter::Vertex vertex;
-        vertex.position = {x, y, 0};
-        vertex.uv = {x / 128, y / 128};
-        vertex.lightmap_uv = {(x + 64) / 128, (y + 64) / 128};
-        writer.vertices.push_back(vertex);
-      }
+      for (float x : {-64.0f, 0.0f, 64.0f}) writer.vertices.push_back(SquareVertex(x, y));
     }
     writer.faces.push_back(face);
   }
