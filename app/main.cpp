@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,20 +67,39 @@ bool WriteEntities(const std::string& path, const TBSP& map) {
   return false;
 }
 
-// Finds and decodes the textures and lightmaps of the loaded map and, with `build` (graphics
-// open), uploads them and builds the textured mesh; prints the report's texturing lines. On
-// failure says why in one line and returns none.
-std::unique_ptr<TexturedMap> LoadTextured(const TBSP& map, const std::string& path, BinaryStream& level,
-                                          const ViewerOptions& options, bool build) {
-  const int start = Clock::Millisecs();
+// The game's archives with its shader scripts read, for the textured mode.
+struct GameFiles {
+  std::unique_ptr<GameArchives> archives;
+  std::vector<std::string> problems;  // archives that could not be opened
+  std::unique_ptr<TexturedMap> textured;
+};
+
+// Starts opening the archives of the level's game (`--game`, or the folder the level belongs to)
+// and reading their shader scripts on another thread: they do not depend on the level, so this
+// runs while the level loads.
+std::future<GameFiles> StartReadingGame(const std::string& path, const ViewerOptions& options) {
   const std::string folder = options.game_dir.empty() ? MapArchive::GameFolder(path) : options.game_dir;
-  std::vector<std::string> problems;
-  auto archives = GameArchives::OpenFolder(folder, problems);
+  return std::async(std::launch::async, [folder] {
+    GameFiles game;
+    game.archives = GameArchives::OpenFolder(folder, game.problems);
+    game.textured = std::make_unique<TexturedMap>();
+    game.textured->ReadShaders(*game.archives);
+    return game;
+  });
+}
+
+// Finds and decodes the textures and lightmaps of the loaded map and, with `build` (graphics
+// open), uploads them and builds the textured mesh; prints the report's texturing lines, timed
+// from the end of the map's load. On failure says why in one line and returns none.
+std::unique_ptr<TexturedMap> LoadTextured(const TBSP& map, const std::string& path, BinaryStream& level,
+                                          std::future<GameFiles>& reading, bool build) {
+  const int start = Clock::Millisecs();
+  GameFiles game = reading.get();
   std::fflush(stdout);
-  for (const auto& problem : problems) std::fprintf(stderr, "tarvik-viewer: %s\n", problem.c_str());
-  auto textured = std::make_unique<TexturedMap>();
+  for (const auto& problem : game.problems) std::fprintf(stderr, "tarvik-viewer: %s\n", problem.c_str());
+  std::unique_ptr<TexturedMap> textured = std::move(game.textured);
   try {
-    textured->Prepare(map, path, level, *archives);
+    textured->Prepare(map, path, level, *game.archives);
   } catch (const MapLoadError& failure) {
     std::fprintf(stderr, "tarvik-viewer: %s\n", failure.what());
     return nullptr;
@@ -116,10 +136,12 @@ int main(int argc, char** argv) {
   if (!ChooseArchiveLevel(map_path)) return 1;
   AllocateMapTables();
   std::unique_ptr<BinaryStream> level;
+  std::future<GameFiles> game;
   if (options.info) {
+    if (options.textured) game = StartReadingGame(map_path, options);
     TBSP* map = LoadMap(map_path, options.patches, level);
     if (!map) return 1;
-    return !options.textured || LoadTextured(*map, map_path, *level, options, false) ? 0 : 1;
+    return !options.textured || LoadTextured(*map, map_path, *level, game, false) ? 0 : 1;
   }
   if (!options.entities.empty() && options.overview.empty()) {
     TBSP* map = LoadMap(map_path, options.patches, level);
@@ -145,11 +167,12 @@ int main(int argc, char** argv) {
                  options.width, options.height);
     return 1;
   }
+  if (options.textured) game = StartReadingGame(map_path, options);
   TBSP* map = LoadMap(map_path, options.patches, level);
   if (!map) return 1;
   if (!options.entities.empty() && !WriteEntities(options.entities, *map)) return 1;
   std::unique_ptr<TexturedMap> textured;
-  if (options.textured && !(textured = LoadTextured(*map, map_path, *level, options, true))) return 1;
+  if (options.textured && !(textured = LoadTextured(*map, map_path, *level, game, true))) return 1;
   level.reset();
   viewer.SetUpScene(*map, textured.get());
   if (!options.overview.empty()) {

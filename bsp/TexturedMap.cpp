@@ -68,16 +68,6 @@ class TexturedMap::Resolver {
 public:
   Resolver(TexturedMap& map, const GameArchives& archives) : map(map), archives(archives) {}
 
-  // Every script in scripts/, in the order of their names, later ones overriding earlier ones.
-  void LoadShaders() {
-    for (const auto& name : archives.List("scripts/", ".shader")) {
-      std::string error;
-      auto bytes = archives.Read(name, MAX_SCRIPT_FILE, error);
-      if (!bytes) continue;
-      map.shaders.Add(std::string_view(reinterpret_cast<const char*>(bytes->Data()), static_cast<size_t>(bytes->Size())));
-    }
-  }
-
   // The material of a texture record; its `image` names a picture asked for (see Decode), except
   // for a hidden one, which asks for none.
   Material Resolve(const std::string& name, int surface_flags, int contents) {
@@ -217,10 +207,18 @@ private:
   std::map<Request, int> decoded;  // image of each file decoded, -1 when it did not decode
 };
 
+void TexturedMap::ReadShaders(const GameArchives& archives) {
+  for (const auto& name : archives.List("scripts/", ".shader")) {
+    std::string error;
+    auto bytes = archives.Read(name, MAX_SCRIPT_FILE, error);
+    if (!bytes) continue;
+    shaders.Add(std::string_view(reinterpret_cast<const char*>(bytes->Data()), static_cast<size_t>(bytes->Size())));
+  }
+}
+
 void TexturedMap::Prepare(const TBSP& map, const std::string& level_path, BinaryStream& level,
                           const GameArchives& archives) {
   Resolver resolver(*this, archives);
-  resolver.LoadShaders();
   materials.clear();
   for (int texture = 0; texture < map.BSP_TextureCount; ++texture) {
     const auto i = static_cast<size_t>(texture);

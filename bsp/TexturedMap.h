@@ -33,7 +33,8 @@ class TTexture;
 // way. Without multitexturing the lightmap is laid over in a second, multiplying pass with the
 // lightmap brightened four times.
 //
-// Use: Prepare (reads and decodes, no graphics needed), then Build once graphics are open.
+// Use: ReadShaders (needs only the game's archives, so it may run while the level loads), then
+// Prepare (reads and decodes, no graphics needed), then Build once graphics are open.
 class TexturedMap {
 public:
   static constexpr int64_t MAX_IMAGE_FILE = int64_t{64} << 20;
@@ -62,7 +63,10 @@ public:
     int lightmaps = 0;
   };
 
-  // Finds and decodes what the loaded `map` needs: its textures through `archives`, its lightmaps
+  // Reads every shader script of the game's archives (scripts/*.shader, in the order of their
+  // names, a later definition replacing an earlier one).
+  void ReadShaders(const GameArchives& archives);
+  // Finds and decodes what the loaded `map` needs, after ReadShaders: its textures through `archives`, its lightmaps
   // from `level`, the bytes it was loaded from (`level_path` names them in errors). Raises
   // MapLoadError when the lightmap lump lies outside the level; a texture that cannot be read
   // only counts as missing.

@@ -57,6 +57,7 @@ protected:
       std::vector<std::string> problems;
       auto archives = GameArchives::OpenFolder(MapArchive::GameFolder(path), problems);
       textured = std::make_unique<TexturedMap>();
+      textured->ReadShaders(*archives);
       textured->Prepare(*map, path, *bytes, *archives);
       textured->Build(*map, true);
     }

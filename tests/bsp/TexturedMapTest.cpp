@@ -107,6 +107,7 @@ struct TexturedLevelRun {
     run = MapRun::Load(bytes, patch_subdivisions);
     ASSERT_EQ(run.error, "");
     level = std::make_unique<BinaryStream>(ByteBlock::CopyOf(bytes.data(), bytes.size()));
+    textured.ReadShaders(archives);
     textured.Prepare(*run.map, "level.bsp", *level, archives);
   }
 
