@@ -83,11 +83,15 @@ protected:
     return image;
   }
 
-  static void Push(Uint32 type, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN) {
+  static SDL_Event KeyEvent(Uint32 type, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN) {
     SDL_Event event{};
     event.type = type;
     event.key.type = type;
     event.key.keysym.scancode = scancode;
+    return event;
+  }
+  static void Push(Uint32 type, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN) {
+    SDL_Event event = KeyEvent(type, scancode);
     SDL_PushEvent(&event);
   }
 
@@ -210,10 +214,10 @@ TEST_F(ViewerTest, RightButtonCyclesTheModesAndTheHighestDigitSetsTheZoom) {
   click.type = SDL_MOUSEBUTTONDOWN;
   click.button.type = SDL_MOUSEBUTTONDOWN;
   click.button.button = SDL_BUTTON_RIGHT;
-  SDL_PushEvent(&click);
-  SDL_PushEvent(&click);  // two presses within one tick advance one step
-  Push(SDL_KEYDOWN, SDL_SCANCODE_7);
-  Push(SDL_KEYDOWN, SDL_SCANCODE_3);
+  // Added at once, so that the timer cannot queue a tick between them: two presses within one
+  // tick advance one step, and of two digits the highest sets the zoom.
+  SDL_Event input[] = {click, click, KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_7), KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_3)};
+  ASSERT_EQ(SDL_PeepEvents(input, 4, SDL_ADDEVENT, 0, 0), 4);
   viewer->Run();
   EXPECT_EQ(viewer->RenderMode(), 0);
   EXPECT_EQ(viewer->ZoomPreset(), 7.0f);
