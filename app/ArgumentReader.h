@@ -46,6 +46,23 @@ public:
     return false;
   }
 
+  // Takes the current argument, which no option claimed, as the program's one file `what` (for
+  // example "map"). False, saying why in `error`, when it looks like an option or when a file was
+  // `given` already.
+  bool File(const std::string& what, std::string& path, bool& given, std::string& error) const {
+    if (Argument().starts_with("-")) {
+      error = "unknown option " + Argument();
+      return false;
+    }
+    if (given) {
+      error = "more than one " + what + " given: " + Argument();
+      return false;
+    }
+    path = Argument();
+    given = true;
+    return true;
+  }
+
   // Whether an argument follows the current one and is a whole number, for an option whose
   // number may be left out.
   bool WholeNumberFollows() const {

@@ -160,15 +160,8 @@ bool ViewerOptions::Parse(const std::vector<std::string>& arguments, std::string
     } else if (argument == "--screenshot") {
       if (!value(text)) return false;
       screenshot = text;
-    } else if (argument.starts_with("-")) {
-      error = "unknown option " + argument;
+    } else if (!reader.File("map", map_path, have_map, error)) {
       return false;
-    } else if (have_map) {
-      error = "more than one map given: " + argument;
-      return false;
-    } else {
-      map_path = argument;
-      have_map = true;
     }
   }
   if (screenshot && frames == 0) {

@@ -43,15 +43,8 @@ bool ModelViewerOptions::Parse(const std::vector<std::string>& arguments, std::s
       if (!value(texture)) return false;
     } else if (argument == "--screenshot") {
       if (!value(screenshot)) return false;
-    } else if (argument.starts_with("-")) {
-      error = "unknown option " + argument;
+    } else if (!reader.File("model", model_path, have_model, error)) {
       return false;
-    } else if (have_model) {
-      error = "more than one model given: " + argument;
-      return false;
-    } else {
-      model_path = argument;
-      have_model = true;
     }
   }
   if (!have_model && !help) {
