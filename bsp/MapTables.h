@@ -13,7 +13,7 @@
 // tables' full capacities.
 
 template <typename T>
-using MapTable = ZeroedArray<T>;
+using MapTable = ZeroedTable<T>;
 
 extern MapTable<int32_t> BSP_LumpOffset;
 extern MapTable<int32_t> BSP_LumpLength;

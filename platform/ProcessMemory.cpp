@@ -4,12 +4,20 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 namespace {
 
 // Blocks from this size up are mapped straight from the kernel.
 constexpr size_t FRESH_PAGES_FROM = size_t{128} << 10;
+constexpr size_t PAGE = size_t{4} << 10;
+constexpr size_t HUGE_PAGE = size_t{2} << 20;
+// Address space reserved at a time for large blocks; a block above a quarter of it is mapped
+// on its own.
+constexpr size_t REGION = size_t{64} << 20;
 // The allocator's thresholds once settled: blocks from this size up are mapped from the kernel
 // and returned to it when freed (the largest threshold the allocator takes, far above any
 // buffer a frame asks for), and free memory at the top of a heap goes back only past the trim.
@@ -25,24 +33,97 @@ bool FreshPages(size_t bytes) {
 #endif
 }
 
+size_t RoundUp(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * unit; }
+
+// Fresh pages, zero until written. Huge pages, where the kernel has them, are given only to a
+// mapping whose length is a multiple of one.
+void* MapPages(size_t size, bool huge_pages) {
+  void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (pages == MAP_FAILED) return nullptr;
+  if (huge_pages) madvise(pages, size, MADV_HUGEPAGE);
+  return pages;
+}
+
+// A level's load fills some hundred arrays of a few hundred kB to a few MB each. Taken as
+// separate mappings, each 4 kB page of them costs a page fault when first written, and the
+// faults were half of a large level's load. Laid end to end in regions of huge pages, the
+// same arrays take one fault per 2 MB. A region hands out its space once, in order; a freed
+// block's pages go back to the kernel at once, and the region's address space when its last
+// block is freed.
+class LargeBlocks {
+public:
+  void* Allocate(size_t bytes) {
+    size_t size = RoundUp(bytes, PAGE);
+    if (size > REGION / 4) return MapPages(RoundUp(bytes, HUGE_PAGE), true);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (regions.empty() || regions.back().used + size > REGION) {
+      auto* start = static_cast<uint8_t*>(MapPages(REGION, true));
+      if (!start) return nullptr;
+      regions.push_back({start, 0, 0});
+    }
+    Region& region = regions.back();
+    void* block = region.start + region.used;
+    region.used += size;
+    ++region.blocks;
+    return block;
+  }
+
+  void Free(void* block, size_t bytes) {
+    size_t size = RoundUp(bytes, PAGE);
+    if (size > REGION / 4) {
+      munmap(block, RoundUp(bytes, HUGE_PAGE));
+      return;
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    for (auto region = regions.begin(); region != regions.end(); ++region) {
+      if (block < region->start || block >= region->start + REGION) continue;
+      if (--region->blocks == 0) {
+        munmap(region->start, REGION);
+        regions.erase(region);
+      } else {
+        madvise(block, size, MADV_DONTNEED);
+      }
+      return;
+    }
+  }
+
+private:
+  struct Region {
+    uint8_t* start;
+    size_t used;  // from the start, never reused while the region lives
+    size_t blocks;
+  };
+  std::mutex mutex;
+  std::vector<Region> regions;
+};
+
+// Never destroyed: arrays held by static objects are freed at exit, after function statics.
+LargeBlocks& TheLargeBlocks() {
+  static auto* blocks = new LargeBlocks;
+  return *blocks;
+}
+
 }  // namespace
 
 // Mapped here rather than by the allocator, so that a block is fresh pages whatever the
 // allocator's thresholds: from its heap, calloc would clear recycled memory before the caller
-// fills it again. Under AddressSanitizer every block comes from the allocator, which the
-// sanitizer watches.
-void* ProcessMemory::AllocateZeroed(size_t bytes) {
+// fills it again. A block filled in part has a mapping of its own in 4 kB pages, so that the
+// pages never written are never zeroed. Under AddressSanitizer every block comes from the
+// allocator, which the sanitizer watches.
+void* ProcessMemory::AllocateZeroed(size_t bytes, Filling filling) {
   if (!FreshPages(bytes)) return std::calloc(bytes, 1);
-  void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  return block == MAP_FAILED ? nullptr : block;
+  if (filling == Filling::PART) return MapPages(RoundUp(bytes, PAGE), false);
+  return TheLargeBlocks().Allocate(bytes);
 }
 
-void ProcessMemory::FreeZeroed(void* block, size_t bytes) {
+void ProcessMemory::FreeZeroed(void* block, size_t bytes, Filling filling) {
   if (block == nullptr) return;
   if (!FreshPages(bytes)) {
     std::free(block);
+  } else if (filling == Filling::PART) {
+    munmap(block, RoundUp(bytes, PAGE));
   } else {
-    munmap(block, bytes);
+    TheLargeBlocks().Free(block, bytes);
   }
 }
 
