@@ -95,8 +95,8 @@ public:
   int SplitString(const std::string& text, const std::string& separator);
 
 private:
-  // The surface pairs the assembly fills, sized beforehand.
-  class SurfacePairs;
+  // A map mesh the assembly fills, its surfaces sized beforehand.
+  class MeshFill;
   // One corner of a triangle in the file's axes, with its normal of unit length.
   struct Corner {
     float x, y, z, u, v, nx, ny, nz;
@@ -111,10 +111,9 @@ private:
   void ReadFaces(BinaryStream& stream);
   void CheckAssemblyWork(const std::string& path) const;
   void PrintPatchCount() const;
-  void AddFaceTriangles(int face, const std::array<float, 3>& rgb, SurfacePairs& pairs);
-  void AddPatchTriangles(int face, const std::array<float, 3>& rgb, PatchTessellator& tessellator,
-                         SurfacePairs& pairs);
-  void AddMapTriangle(const Corner (&corners)[3], const std::array<float, 3>& rgb, SurfacePairs& pairs);
+  void AddFaceTriangles(int face, const std::array<float, 3>& rgb, MeshFill& fill);
+  void AddPatchTriangles(int face, const std::array<float, 3>& rgb, PatchTessellator& tessellator, MeshFill& fill);
+  void AddMapTriangle(const Corner (&corners)[3], const std::array<float, 3>& rgb, MeshFill& fill);
   void WidenBounds(float x, float y, float z);
   void PlaceMap();
 };

@@ -11,6 +11,7 @@
 #include "bsp/ReportFormat.h"
 #include "engine/api/tarvik.h"
 #include "platform/Console.h"
+#include "platform/Parallel.h"
 
 // The assembly of the polygon and mesh faces, and with BSP_PatchSubdivisions the tessellated
 // patch faces, into the two map meshes.
@@ -201,29 +202,29 @@ AssemblyPlan PlanAssembly(int model_count, int face_count, const TextureRules& t
 
 }  // namespace
 
-// The surface pairs of a plan, each created with room for its planned vertices when the
-// previous one is full, so that its arrays are zeroed just before they are filled; a triangle
-// goes to the first pair that is not full yet.
-class TBSP::SurfacePairs {
+// One of the two map meshes being filled: its surfaces, made beforehand with room for their
+// planned vertices, take the triangles in turn, each until it holds its planned vertices.
+class TBSP::MeshFill {
 public:
-  explicit SurfacePairs(const std::vector<int>& vertices) : planned(vertices) { Open(); }
-
-  // The pair that takes the next triangle, bright_mesh's surface first.
-  std::pair<TSurface*, TSurface*> NextTriangle() {
-    if (current.first->CountVertices() >= planned[opened - 1]) Open();
-    return current;
+  MeshFill(TMesh* mesh, const std::vector<int>& vertices, bool colored) : planned(vertices), colored(colored) {
+    for (int count : planned) {
+      TSurface* surface = CreateSurface(mesh, nullptr);
+      surface->ReserveSurface(count, count / 3);
+      surfaces.push_back(surface);
+    }
   }
 
-private:
-  void Open() {
-    current = {CreateSurface(bright_mesh, nullptr), CreateSurface(color_mesh, nullptr)};
-    int count = planned[opened++];
-    for (TSurface* surface : {current.first, current.second}) surface->ReserveSurface(count, count / 3);
+  // The surface that takes the next triangle.
+  TSurface* NextTriangle() {
+    if (surfaces[current]->CountVertices() >= planned[current]) ++current;
+    return surfaces[current];
   }
 
-  std::vector<int> planned;
-  std::pair<TSurface*, TSurface*> current;
-  size_t opened = 0;
+  const std::vector<int>& planned;
+  std::vector<TSurface*> surfaces;
+  size_t current = 0;
+  // The vertex-coloured mesh colours its vertices; the bright one widens the map's bounds.
+  const bool colored;
 };
 
 int TBSP::PatchSubdivisions() const {
@@ -237,15 +238,21 @@ int TBSP::Q3BSP_AssembleModel() {
   EntityFX(color_mesh, VERTEX_COLORS_NO_CULLING);
   TextureRules textures(BSP_TextureExcludes);
   AssemblyPlan plan = PlanAssembly(BSP_ModelCount, BSP_FaceCount, textures, PatchSubdivisions());
-  SurfacePairs pairs(plan.surface_vertices);
-  PatchTessellator tessellator(PatchSubdivisions());
+  // The two meshes hold the same vertices, each in arrays of its own, so they are filled side by
+  // side, on two cores where there are two.
+  MeshFill fills[] = {{bright_mesh, plan.surface_vertices, false}, {color_mesh, plan.surface_vertices, true}};
+  ParallelFor(2, [&](int mesh) {
+    PatchTessellator tessellator(PatchSubdivisions());
+    for (int face : plan.faces) {
+      if (BSP_FaceType[face] == PATCH_FACE) {
+        AddPatchTriangles(face, textures.ClassColor(face), tessellator, fills[mesh]);
+      } else {
+        AddFaceTriangles(face, textures.ClassColor(face), fills[mesh]);
+      }
+    }
+  });
   map_triangle_faces.clear();
   for (int face : plan.faces) {
-    if (BSP_FaceType[face] == PATCH_FACE) {
-      AddPatchTriangles(face, textures.ClassColor(face), tessellator, pairs);
-    } else {
-      AddFaceTriangles(face, textures.ClassColor(face), pairs);
-    }
     map_triangle_faces.insert(map_triangle_faces.end(), DrawnTriangles(face, PatchSubdivisions()), face);
   }
 
@@ -315,7 +322,7 @@ void TBSP::PrintPatchCount() const {
 
 // Normals are normalised as each vertex is added, from the same values a pass over the finished
 // surfaces would read back, so the result is the same without a second pass over every vertex.
-void TBSP::AddFaceTriangles(int face, const std::array<float, 3>& rgb, SurfacePairs& pairs) {
+void TBSP::AddFaceTriangles(int face, const std::array<float, 3>& rgb, MeshFill& fill) {
   int64_t first = BSP_FaceFirstMeshVertex[face];
   for (int t = 0; t < FaceTriangleCount(face); ++t) {
     Corner corners[3];
@@ -328,12 +335,12 @@ void TBSP::AddFaceTriangles(int face, const std::array<float, 3>& rgb, SurfacePa
       corners[c] = {BSP_VertexX[i], BSP_VertexY[i], BSP_VertexZ[i], BSP_VertexU[i], BSP_VertexV[i],
                     static_cast<float>(nx * l), static_cast<float>(ny * l), static_cast<float>(nz * l)};
     }
-    AddMapTriangle(corners, rgb, pairs);
+    AddMapTriangle(corners, rgb, fill);
   }
 }
 
 void TBSP::AddPatchTriangles(int face, const std::array<float, 3>& rgb, PatchTessellator& tessellator,
-                             SurfacePairs& pairs) {
+                             MeshFill& fill) {
   tessellator.TessellateFace(face);
   const auto& vertices = tessellator.Vertices();
   const auto& corner_numbers = tessellator.Corners();
@@ -344,26 +351,25 @@ void TBSP::AddPatchTriangles(int face, const std::array<float, 3>& rgb, PatchTes
       corners[c] = {v.position[0], v.position[1], v.position[2], v.uv[0], v.uv[1],
                     v.normal[0], v.normal[1], v.normal[2]};
     }
-    AddMapTriangle(corners, rgb, pairs);
+    AddMapTriangle(corners, rgb, fill);
   }
 }
 
-// Adds one triangle to both meshes in engine axes, which are y-up: (file x, file z, file y).
-// The two surfaces of a pair hold the same vertices, so a corner has one number on both.
-void TBSP::AddMapTriangle(const Corner (&corners)[3], const std::array<float, 3>& rgb, SurfacePairs& pairs) {
-  auto [bright, color] = pairs.NextTriangle();
+// Adds one triangle to a mesh in engine axes, which are y-up: (file x, file z, file y).
+void TBSP::AddMapTriangle(const Corner (&corners)[3], const std::array<float, 3>& rgb, MeshFill& fill) {
+  TSurface* surface = fill.NextTriangle();
   int added[3];
   for (int c = 0; c < 3; ++c) {
     const Corner& corner = corners[c];
-    WidenBounds(corner.x, corner.y, corner.z);
-    added[c] = bright->AddVertex(corner.x, corner.z, corner.y, corner.u, corner.v, 0);
-    bright->VertexNormal(added[c], corner.nx, corner.nz, corner.ny);
-    color->AddVertex(corner.x, corner.z, corner.y, corner.u, corner.v, 0);
-    color->VertexNormal(added[c], corner.nx, corner.nz, corner.ny);
-    color->VertexColor(added[c], rgb[0], rgb[1], rgb[2], 1.0f);
+    added[c] = surface->AddVertex(corner.x, corner.z, corner.y, corner.u, corner.v, 0);
+    surface->VertexNormal(added[c], corner.nx, corner.nz, corner.ny);
+    if (fill.colored) {
+      surface->VertexColor(added[c], rgb[0], rgb[1], rgb[2], 1.0f);
+    } else {
+      WidenBounds(corner.x, corner.y, corner.z);
+    }
   }
-  bright->AddTriangle(added[0], added[1], added[2]);
-  color->AddTriangle(added[0], added[1], added[2]);
+  surface->AddTriangle(added[0], added[1], added[2]);
 }
 
 void TBSP::WidenBounds(float x, float y, float z) {
