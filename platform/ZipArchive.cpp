@@ -1,8 +1,11 @@
 #include "platform/ZipArchive.h"
 
+#include <libdeflate.h>
 #include <zip.h>
 
 #include <cctype>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -22,6 +25,19 @@ std::string ZipErrorText(zip_error_t* error) {
       return text;
     }
   }
+}
+
+// Reads up to `size` bytes of an open entry and returns how many it gave before its end; on a
+// read error `problem` says what is wrong.
+uint64_t ReadUpTo(zip_file_t* file, uint8_t* into, uint64_t size, std::string& problem) {
+  uint64_t got = 0;
+  while (got < size) {
+    zip_int64_t n = zip_fread(file, into + got, size - got);
+    if (n < 0) problem = ZipErrorText(zip_file_get_error(file));
+    if (n <= 0) break;
+    got += static_cast<uint64_t>(n);
+  }
+  return got;
 }
 
 }  // namespace
@@ -122,37 +138,77 @@ std::unique_ptr<ByteBlock> ZipArchive::ReadEntry(const std::string& name, int64_
     return nullptr;
   }
 
-  zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
-  if (!file) {
-    error = entry + ": " + ZipErrorText(zip_get_error(archive));
-    return nullptr;
-  }
-  auto block = ByteBlock::Allocate(static_cast<size_t>(stat.size));
-  uint64_t got = 0;
   std::string problem;
-  while (got < stat.size && problem.empty()) {
-    zip_int64_t n = zip_fread(file, block->MutableData() + got, stat.size - got);
-    if (n < 0) {
-      problem = ZipErrorText(zip_file_get_error(file));
-    } else if (n == 0) {
-      problem = "inflates to " + std::to_string(got) + " bytes, not the " + std::to_string(stat.size) +
-                " the archive gives";
-    } else {
-      got += static_cast<uint64_t>(n);
-    }
-  }
-  // One byte more reaches the end of the entry, where libzip checks the CRC.
-  if (problem.empty()) {
-    uint8_t extra = 0;
-    zip_int64_t n = zip_fread(file, &extra, 1);
-    if (n < 0) problem = ZipErrorText(zip_file_get_error(file));
-    if (n > 0) problem = "inflates to more than the " + std::to_string(stat.size) + " bytes the archive gives";
-  }
-  zip_fclose(file);
-  if (!problem.empty()) {
+  auto block = stat.comp_method == ZIP_CM_DEFLATE ? Inflate(index, stat, problem) : ReadStored(index, stat, problem);
+  if (!block) {
     error = entry + ": " + problem;
     return nullptr;
   }
   return block;
 }
 
+std::unique_ptr<ByteBlock> ZipArchive::ReadStored(int64_t index, const zip_stat_t& stat, std::string& problem) {
+  zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
+  if (!file) {
+    problem = ZipErrorText(zip_get_error(archive));
+    return nullptr;
+  }
+  auto block = ByteBlock::Allocate(static_cast<size_t>(stat.size));
+  uint64_t got = ReadUpTo(file, block->MutableData(), stat.size, problem);
+  if (problem.empty() && got < stat.size) {
+    problem = "inflates to " + std::to_string(got) + " bytes, not the " + std::to_string(stat.size) + " the archive gives";
+  }
+  // One byte more reaches the end of the entry, where libzip checks the CRC.
+  if (problem.empty()) {
+    uint8_t extra = 0;
+    if (zip_fread(file, &extra, 1) < 0) problem = ZipErrorText(zip_file_get_error(file));
+  }
+  zip_fclose(file);
+  return problem.empty() ? std::move(block) : nullptr;
+}
+
+// The entry's compressed bytes come from libzip as they are stored; libdeflate inflates them in
+// one call, into exactly the size the archive gives, and the CRC is checked here.
+std::unique_ptr<ByteBlock> ZipArchive::Inflate(int64_t index, const zip_stat_t& stat, std::string& problem) {
+  if (!(stat.valid & ZIP_STAT_CRC)) {
+    problem = "lacks its CRC in the archive's directory";
+    return nullptr;
+  }
+  zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), ZIP_FL_COMPRESSED);
+  if (!file) {
+    problem = ZipErrorText(zip_get_error(archive));
+    return nullptr;
+  }
+  auto compressed = ByteBlock::Allocate(static_cast<size_t>(stat.comp_size));
+  uint64_t got = ReadUpTo(file, compressed->MutableData(), stat.comp_size, problem);
+  zip_fclose(file);
+  if (!problem.empty()) return nullptr;
+  if (got < stat.comp_size) {
+    problem = "is cut short";
+    return nullptr;
+  }
+
+  auto block = ByteBlock::Allocate(static_cast<size_t>(stat.size));
+  std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+  if (!inflater) throw std::bad_alloc();
+  size_t inflated = 0;
+  switch (libdeflate_deflate_decompress(inflater.get(), compressed->Data(), compressed->Size(), block->MutableData(),
+                                        block->Size(), &inflated)) {
+    case LIBDEFLATE_SUCCESS: break;
+    case LIBDEFLATE_INSUFFICIENT_SPACE:
+      problem = "inflates to more than the " + std::to_string(stat.size) + " bytes the archive gives";
+      return nullptr;
+    default: problem = "damaged compressed data"; return nullptr;
+  }
+  if (inflated != stat.size) {
+    problem = "inflates to " + std::to_string(inflated) + " bytes, not the " + std::to_string(stat.size) +
+              " the archive gives";
+    return nullptr;
+  }
+  if (libdeflate_crc32(0, block->Data(), block->Size()) != stat.crc) {
+    problem = "CRC error";
+    return nullptr;
+  }
+  return block;
+}

@@ -9,9 +9,10 @@
 #include "platform/ByteBlock.h"
 
 struct zip;
+struct zip_stat;
 
 // A zip archive (the .pk3 files of the games) read through libzip: the names of its entries,
-// and one entry at a time inflated straight into a block of its size. Entries must be stored
+// and one entry at a time inflated straight into a block of its size by libdeflate. Entries must be stored
 // or deflated and not encrypted. Names are only compared, never used as paths.
 //
 // Every failure returns none and says what is wrong in `error`, without the archive's name
@@ -47,6 +48,8 @@ public:
 
 private:
   ZipArchive() = default;
+  std::unique_ptr<ByteBlock> ReadStored(int64_t index, const zip_stat& stat, std::string& problem);
+  std::unique_ptr<ByteBlock> Inflate(int64_t index, const zip_stat& stat, std::string& problem);
 
   std::unique_ptr<ByteBlock> bytes;
   zip* archive = nullptr;

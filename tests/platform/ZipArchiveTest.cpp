@@ -56,6 +56,11 @@ TEST(ZipArchive, RefusesBadArchivesWithTheProblem) {
     zip.resize(zip.size() - bytes);
     return zip;
   };
+  // The first byte of the first entry's data made a deflate block of the reserved type.
+  auto damaged = [](std::vector<uint8_t> zip) {
+    zip[30 + (zip[26] | zip[27] << 8) + (zip[28] | zip[29] << 8)] = 0xFF;
+    return zip;
+  };
   const struct {
     const char* name;
     std::vector<uint8_t> zip;
@@ -67,6 +72,7 @@ TEST(ZipArchive, RefusesBadArchivesWithTheProblem) {
       {"encrypted", with(deflated, ZipFiles::FLAGS, 1), 1 << 20, "entry maps/a.bsp is encrypted"},
       {"stored CRC mismatch", with(stored, ZipFiles::CRC, 0x12345678), 1 << 20, "entry maps/a.bsp: CRC error"},
       {"deflated CRC mismatch", with(deflated, ZipFiles::CRC, 0x12345678), 1 << 20, "entry maps/a.bsp: CRC error"},
+      {"damaged compressed data", damaged(deflated), 1 << 20, "entry maps/a.bsp: damaged compressed data"},
       {"above the limit", deflated, 19999, "entry maps/a.bsp is 20000 bytes, more than the limit of 19999"},
       // A bomb claims a small size and inflates further: reading stops one byte past the claim.
       {"inflates to more", with(zeros, ZipFiles::UNCOMPRESSED_SIZE, 4096), 1 << 20,
