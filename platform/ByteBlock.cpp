@@ -7,9 +7,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <new>
-
-#include "platform/ProcessMemory.h"
 
 namespace {
 
@@ -60,12 +57,8 @@ std::unique_ptr<ByteBlock> ByteBlock::MapFile(const std::string& path, std::stri
 }
 
 std::unique_ptr<ByteBlock> ByteBlock::Allocate(size_t size) {
-  // Filled whole once, so a large block is fresh pages in the huge pages of such blocks.
-  uint8_t* data = nullptr;
-  if (size > 0 && !(data = static_cast<uint8_t*>(ProcessMemory::AllocateZeroed(size, ProcessMemory::Filling::WHOLE)))) {
-    throw std::bad_alloc();
-  }
-  return std::unique_ptr<ByteBlock>(new ByteBlock(data, size, false));
+  // Not value-initialised: a large block stays untouched fresh pages until it is filled.
+  return std::unique_ptr<ByteBlock>(new ByteBlock(size > 0 ? new uint8_t[size] : nullptr, size, false));
 }
 
 std::unique_ptr<ByteBlock> ByteBlock::CopyOf(const void* bytes, size_t size) {
@@ -78,6 +71,6 @@ ByteBlock::~ByteBlock() {
   if (mapped) {
     munmap(data, size);
   } else {
-    ProcessMemory::FreeZeroed(data, size, ProcessMemory::Filling::WHOLE);
+    delete[] data;
   }
 }

@@ -13,7 +13,7 @@ public:
   // Maps a whole regular file. On failure returns none and says why in `error` (for example
   // "file not found" or "not a regular file").
   static std::unique_ptr<ByteBlock> MapFile(const std::string& path, std::string& error);
-  // A block of `size` bytes for the caller to fill; it reads 0 until written.
+  // A block of `size` bytes whose contents are undefined until the caller writes them.
   static std::unique_ptr<ByteBlock> Allocate(size_t size);
   // A block holding a copy of `size` bytes, for bytes made in memory (tests, fuzz inputs).
   static std::unique_ptr<ByteBlock> CopyOf(const void* bytes, size_t size);

@@ -7,14 +7,15 @@
 // for large arrays, the allocator's thresholds, and the count of fresh pages taken.
 class ProcessMemory {
 public:
-  // How a zeroed block will be written: whole, as an array filled from start to end, or in part,
-  // as a table sized for the most it may ever hold.
+  // How a zeroed block will be used: filled whole and kept, as the arrays of a level's meshes,
+  // or filled in part, as a table sized for the most it may ever hold.
   enum class Filling { WHOLE, PART };
 
   // `bytes` of zeroed memory, or null when there is none. A large block is fresh pages from the
   // kernel, zero already and untouched until written, so it costs nothing for the parts never
-  // written; a small one comes from the allocator. Large blocks to be filled whole are laid
-  // end to end in huge pages, which are faulted in 2 MB at a time.
+  // written; a small one comes from the allocator. Large blocks filled whole are laid end to
+  // end in huge pages, which are faulted in 2 MB at a time; freeing one inside a huge page
+  // splits that page, so they suit arrays that live long.
   static void* AllocateZeroed(size_t bytes, Filling filling);
   // Frees a block of AllocateZeroed, given the same size and filling.
   static void FreeZeroed(void* block, size_t bytes, Filling filling);
