@@ -3,7 +3,6 @@
 // Finding and decoding what the textured level needs, and its report.
 
 #include <algorithm>
-#include <mutex>
 #include <set>
 #include <tuple>
 #include <span>
@@ -170,16 +169,11 @@ private:
   // the decoding, most of the work, runs on every core.
   void DecodeFiles(const std::vector<Request>& files) {
     std::vector<std::unique_ptr<Pixmap>> results(files.size());
-    std::mutex reading;
     ParallelFor(static_cast<int>(files.size()), [&](int i) {
       const Request& request = files[static_cast<size_t>(i)];
       const std::string& file = request.file;
       std::string error;
-      std::unique_ptr<ByteBlock> bytes;
-      {
-        std::lock_guard<std::mutex> lock(reading);
-        bytes = archives.Read(file, MAX_IMAGE_FILE, error);
-      }
+      std::unique_ptr<ByteBlock> bytes = archives.Read(file, MAX_IMAGE_FILE, error);
       if (bytes) {
         results[static_cast<size_t>(i)] = DecodeImage(std::span(bytes->Data(), static_cast<size_t>(bytes->Size())), file,
                                                       ImageLimits{MAX_IMAGE_SIDE}, error,

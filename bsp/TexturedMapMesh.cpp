@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "bsp/MapTables.h"
 #include "bsp/PatchTessellator.h"
@@ -16,6 +18,7 @@
 #include "engine/geometry/TMesh.h"
 #include "engine/geometry/TSurface.h"
 #include "engine/geometry/TTexture.h"
+#include "platform/Parallel.h"
 
 namespace {
 
@@ -83,9 +86,13 @@ public:
 private:
   void UploadLightmaps() {
     const int scale = multitexture ? COMBINED_SCALE : PASS_SCALE;
-    for (int index = 0; index < map.lightmaps.Count(); ++index) {
-      lightmap_textures.push_back(
-          NewLightmap(std::make_unique<Pixmap>(map.lightmaps.Image(index, scale)), "lightmap " + std::to_string(index)));
+    // Brightened side by side on the cores, then uploaded one by one, as GL takes them.
+    std::vector<std::unique_ptr<Pixmap>> images(static_cast<size_t>(map.lightmaps.Count()));
+    ParallelFor(map.lightmaps.Count(), [&](int index) {
+      images[static_cast<size_t>(index)] = std::make_unique<Pixmap>(map.lightmaps.Image(index, scale));
+    });
+    for (size_t index = 0; index < images.size(); ++index) {
+      lightmap_textures.push_back(NewLightmap(std::move(images[index]), "lightmap " + std::to_string(index)));
     }
   }
 

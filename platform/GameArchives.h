@@ -29,7 +29,7 @@ public:
   // Whether an entry of this name is in any archive.
   bool Has(const std::string& name) const;
   // The entry that the games would read for `name`, whole, as ZipArchive::ReadEntry reads it;
-  // none with the reason in `error`, which names the archive.
+  // none with the reason in `error`, which names the archive. Several threads may read at once.
   std::unique_ptr<ByteBlock> Read(const std::string& name, int64_t max_size, std::string& error) const;
   // The names of the entries directly in folder `prefix` (for example "scripts/") that end in
   // `suffix`, both without regard to case, each once, in the order of their lowercase names.

@@ -106,6 +106,7 @@ std::unique_ptr<ByteBlock> ZipArchive::ReadEntry(const std::string& name, int64_
     error = entry + " has an unsafe name (a \"..\" step or an absolute path)";
     return nullptr;
   }
+  std::unique_lock<std::mutex> lock(libzip);
   zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_ENC_GUESS);
   zip_stat_t stat;
   zip_stat_init(&stat);
@@ -139,7 +140,7 @@ std::unique_ptr<ByteBlock> ZipArchive::ReadEntry(const std::string& name, int64_
   }
 
   std::string problem;
-  auto block = stat.comp_method == ZIP_CM_DEFLATE ? Inflate(index, stat, problem) : ReadStored(index, stat, problem);
+  auto block = stat.comp_method == ZIP_CM_DEFLATE ? Inflate(index, stat, lock, problem) : ReadStored(index, stat, problem);
   if (!block) {
     error = entry + ": " + problem;
     return nullptr;
@@ -168,8 +169,10 @@ std::unique_ptr<ByteBlock> ZipArchive::ReadStored(int64_t index, const zip_stat_
 }
 
 // The entry's compressed bytes come from libzip as they are stored; libdeflate inflates them in
-// one call, into exactly the size the archive gives, and the CRC is checked here.
-std::unique_ptr<ByteBlock> ZipArchive::Inflate(int64_t index, const zip_stat_t& stat, std::string& problem) {
+// one call, into exactly the size the archive gives, and the CRC is checked here. libzip is done
+// with once the compressed bytes are copied out, so `lock` is released for the inflating.
+std::unique_ptr<ByteBlock> ZipArchive::Inflate(int64_t index, const zip_stat_t& stat,
+                                               std::unique_lock<std::mutex>& lock, std::string& problem) {
   if (!(stat.valid & ZIP_STAT_CRC)) {
     problem = "lacks its CRC in the archive's directory";
     return nullptr;
@@ -182,6 +185,7 @@ std::unique_ptr<ByteBlock> ZipArchive::Inflate(int64_t index, const zip_stat_t& 
   auto compressed = ByteBlock::Allocate(static_cast<size_t>(stat.comp_size));
   uint64_t got = ReadUpTo(file, compressed->MutableData(), stat.comp_size, problem);
   zip_fclose(file);
+  lock.unlock();
   if (!problem.empty()) return nullptr;
   if (got < stat.comp_size) {
     problem = "is cut short";

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,10 @@ struct zip;
 struct zip_stat;
 
 // A zip archive (the .pk3 files of the games) read through libzip: the names of its entries,
-// and one entry at a time inflated straight into a block of its size by libdeflate. Entries must be stored
-// or deflated and not encrypted. Names are only compared, never used as paths.
+// and one entry at a time inflated straight into a block of its size by libdeflate. Entries
+// must be stored or deflated and not encrypted. Names are only compared, never used as paths.
+// Entries may be read from several threads at once: they take turns with libzip and are
+// inflated side by side.
 //
 // Every failure returns none and says what is wrong in `error`, without the archive's name
 // (the caller knows it): "not a zip archive", "entry maps/a.bsp is encrypted" and so on.
@@ -49,9 +52,12 @@ public:
 private:
   ZipArchive() = default;
   std::unique_ptr<ByteBlock> ReadStored(int64_t index, const zip_stat& stat, std::string& problem);
-  std::unique_ptr<ByteBlock> Inflate(int64_t index, const zip_stat& stat, std::string& problem);
+  std::unique_ptr<ByteBlock> Inflate(int64_t index, const zip_stat& stat, std::unique_lock<std::mutex>& lock,
+                                     std::string& problem);
 
   std::unique_ptr<ByteBlock> bytes;
+  // Taken while libzip is called: entries may be read from several threads at once.
+  std::mutex libzip;
   zip* archive = nullptr;
   std::vector<std::string> names;
 };
