@@ -5,12 +5,14 @@
 // faces join them as their tessellated grids when the map tessellates patches.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "bsp/LightmapAtlas.h"
 #include "bsp/MapTables.h"
 #include "bsp/PatchTessellator.h"
 #include "bsp/TBSP.h"
@@ -18,7 +20,7 @@
 #include "engine/geometry/TMesh.h"
 #include "engine/geometry/TSurface.h"
 #include "engine/geometry/TTexture.h"
-#include "platform/Parallel.h"
+#include "engine/render/THardwareInfo.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ constexpr int LIGHTMAP_FLAGS = TTexture::COLOUR | TTexture::CLAMP_U | TTexture::
 // What the faces of one surface share.
 struct GroupKey {
   int texture;   // texture record
-  int lightmap;  // -1 for faces lit by their vertex colours
+  int page;     // of the lightmap atlas; -1 for faces lit by their vertex colours
   auto operator<=>(const GroupKey&) const = default;
 };
 
@@ -63,8 +65,9 @@ struct Group {
 class TexturedMap::MeshBuilder {
 public:
   MeshBuilder(TexturedMap& map, bool multitexture)
-      : map(map), multitexture(multitexture), stamp(static_cast<size_t>(BSP_VertexX.size()), -1),
-        slot(stamp.size(), 0), tessellator(PatchTessellator::DEFAULT_SUBDIVISIONS) {}
+      : map(map), multitexture(multitexture), atlas(map.lightmaps.Count(), THardwareInfo::max_texture_size),
+        stamp(static_cast<size_t>(BSP_VertexX.size()), -1), slot(stamp.size(), 0),
+        tessellator(PatchTessellator::DEFAULT_SUBDIVISIONS) {}
 
   void Build(const TBSP& bsp) {
     map.mesh = TMesh::CreateMesh(nullptr);
@@ -86,13 +89,9 @@ public:
 private:
   void UploadLightmaps() {
     const int scale = multitexture ? COMBINED_SCALE : PASS_SCALE;
-    // Brightened side by side on the cores, then uploaded one by one, as GL takes them.
-    std::vector<std::unique_ptr<Pixmap>> images(static_cast<size_t>(map.lightmaps.Count()));
-    ParallelFor(map.lightmaps.Count(), [&](int index) {
-      images[static_cast<size_t>(index)] = std::make_unique<Pixmap>(map.lightmaps.Image(index, scale));
-    });
-    for (size_t index = 0; index < images.size(); ++index) {
-      lightmap_textures.push_back(NewLightmap(std::move(images[index]), "lightmap " + std::to_string(index)));
+    for (int page = 0; page < atlas.PageCount(); ++page) {
+      lightmap_pages.push_back(NewLightmap(std::make_unique<Pixmap>(atlas.PageImage(map.lightmaps, page, scale)),
+                                           "lightmap page " + std::to_string(page)));
     }
   }
 
@@ -125,6 +124,11 @@ private:
     if (texture) texture->TextureBlend(multitexture ? TTexture::BLEND_MODULATE_2X : TTexture::BLEND_MODULATE);
     textures.emplace(key, texture);
     return texture;
+  }
+
+  // The lightmap that lights a face drawn with `material`: none for a flat one.
+  int FaceLightmap(int face, const Material& material) const {
+    return material.kind == Material::Kind::FLAT ? -1 : map.lightmaps.FaceLightmap(face);
   }
 
   const Material* FaceMaterial(int face) const {
@@ -203,8 +207,8 @@ private:
         const Material* material = FaceMaterial(face);
         if (!material || !FaceGeometry(face, vertices, corners)) continue;
         if (static_cast<int>(vertices.size()) > SURFACE_VERTEX_LIMIT) continue;
-        const int lightmap = material->kind == Material::Kind::FLAT ? -1 : map.lightmaps.FaceLightmap(face);
-        const GroupKey key{BSP_FaceTexture[static_cast<size_t>(face)], lightmap};
+        const int lightmap = FaceLightmap(face, *material);
+        const GroupKey key{BSP_FaceTexture[static_cast<size_t>(face)], lightmap < 0 ? -1 : atlas.PageOf(lightmap)};
         auto [found, added] = group_of.emplace(key, static_cast<int>(groups.size()));
         if (added) groups.push_back({key, {{0, 0}}});
         Group& group = groups[static_cast<size_t>(found->second)];
@@ -229,8 +233,8 @@ private:
     // The lightmap goes first and the texture last: the last layer decides the alpha test. A
     // face without a lightmap has the texture alone, doubling its vertex colours.
     int layer = 0;
-    if (multitexture && group.key.lightmap >= 0) {
-      if (TTexture* light = lightmap_textures[static_cast<size_t>(group.key.lightmap)]) brush.BrushTexture(light, 0, layer++);
+    if (multitexture && group.key.page >= 0) {
+      if (TTexture* light = lightmap_pages[static_cast<size_t>(group.key.page)]) brush.BrushTexture(light, 0, layer++);
     }
     if (TTexture* texture = ImageTexture(material)) brush.BrushTexture(texture, 0, layer);
     int fx = material.two_sided ? TBrush::FX_NO_CULLING : 0;
@@ -257,10 +261,10 @@ private:
     std::vector<Target> targets(groups.size());
     for (size_t g = 0; g < groups.size(); ++g) {
       const TBrush brush = SurfaceBrush(groups[g]);
-      const bool pass = map.lightmap_pass && groups[g].key.lightmap >= 0;
+      const bool pass = map.lightmap_pass && groups[g].key.page >= 0;
       TBrush pass_brush;
       if (pass) {
-        if (TTexture* light = lightmap_textures[static_cast<size_t>(groups[g].key.lightmap)]) pass_brush.BrushTexture(light, 0, 0);
+        if (TTexture* light = lightmap_pages[static_cast<size_t>(groups[g].key.page)]) pass_brush.BrushTexture(light, 0, 0);
         pass_brush.BrushBlend(TBrush::BLEND_MULTIPLY);
       }
       for (const auto& [vertices, triangles] : groups[g].surfaces) {
@@ -282,24 +286,27 @@ private:
       if (target.surfaces[target.current]->no_verts + static_cast<int>(vertices.size()) > group.surfaces[target.current].first) {
         ++target.current;
       }
-      AddFace(*target.surfaces[target.current], group, vertices, corners, false);
-      if (!target.passes.empty()) AddFace(*target.passes[target.current], group, vertices, corners, true);
+      const int lightmap = FaceLightmap(planned.face, map.materials[static_cast<size_t>(group.key.texture)]);
+      AddFace(*target.surfaces[target.current], group, lightmap, vertices, corners, false);
+      if (!target.passes.empty()) AddFace(*target.passes[target.current], group, lightmap, vertices, corners, true);
     }
   }
 
-  void AddFace(TSurface& surface, const Group& group, const std::vector<PatchTessellator::Vertex>& vertices,
+  void AddFace(TSurface& surface, const Group& group, int lightmap, const std::vector<PatchTessellator::Vertex>& vertices,
                const std::vector<int>& corners, bool pass) const {
     const Material& material = map.materials[static_cast<size_t>(group.key.texture)];
     const int base = surface.no_verts;
     for (const PatchTessellator::Vertex& v : vertices) {
       // Engine axes are y-up: (file x, file z, file y).
       const int added = surface.AddVertex(v.position[0], v.position[2], v.position[1], v.uv[0], v.uv[1], 0);
-      surface.VertexTexCoords(added, v.lightmap_uv[0], v.lightmap_uv[1], 0, LIGHTMAP_UV_SET);
+      std::array<float, 2> light_uv{v.lightmap_uv[0], v.lightmap_uv[1]};
+      if (lightmap >= 0) light_uv = atlas.PageCoordinates(lightmap, light_uv[0], light_uv[1]);
+      surface.VertexTexCoords(added, light_uv[0], light_uv[1], 0, LIGHTMAP_UV_SET);
       surface.VertexNormal(added, v.normal[0], v.normal[2], v.normal[1]);
       if (pass) continue;  // the pass keeps white: the lightmap alone multiplies
       if (material.kind == Material::Kind::FLAT) {
         surface.VertexColor(added, material.flat[0], material.flat[1], material.flat[2], material.translucent ? FOG_ALPHA : 1.0f);
-      } else if (group.key.lightmap < 0) {
+      } else if (group.key.page < 0) {
         std::uint8_t rgb[3] = {ColourByte(v.color[0]), ColourByte(v.color[1]), ColourByte(v.color[2])};
         MapLightmaps::Brighten(rgb, multitexture ? COMBINED_SCALE : PASS_SCALE);
         surface.VertexColor(added, rgb[0], rgb[1], rgb[2], 1.0f);
@@ -316,6 +323,7 @@ private:
 
   TexturedMap& map;
   bool multitexture;
+  LightmapAtlas atlas;
   std::vector<int> stamp;  // per file vertex: the last face that numbered it
   std::vector<int> slot;   // and the number it got there
   int epoch = 0;
@@ -325,7 +333,7 @@ private:
   std::vector<int> numbers;  // a face's vertex numbers in the file, while its geometry is read
   std::vector<Group> groups;
   std::vector<PlannedFace> faces;
-  std::vector<TTexture*> lightmap_textures;
+  std::vector<TTexture*> lightmap_pages;
   std::map<std::pair<int, int>, TTexture*> textures;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bsp/LightmapAtlas.h"
+#include "bsp/MapLightmaps.h"
 #include "bsp/MapMeshes.h"
 #include "bsp/MapTables.h"
 #include "engine/api/tarvik.h"
@@ -210,6 +212,64 @@ TEST(TexturedMap, ReadsTheLightmapsAndEachFacesLightmap) {
   EXPECT_EQ(std::vector<int>(bright, bright + 3), (std::vector<int>{255, 127, 63}));
 }
 
+// Lightmaps share pages of at most 8 x 8 slots of 128 texels, fewer where the graphics take
+// smaller textures; a page is as many rows high, in a power of two, as its lightmaps fill.
+TEST(LightmapAtlas, LaysTheLightmapsOnPages) {
+  constexpr float HALF = 0.5f / MapLightmaps::SIDE;
+  const struct {
+    int count, max_side;
+    int pages;
+    int lightmap;
+    float u, v;
+    int page;
+    std::array<float, 2> expected;
+  } cases[] = {
+      {0, 1024, 0, 0, 0, 0, 0, {0, 0}},
+      {1, 1024, 1, 0, 0.25f, 0.75f, 0, {0.25f, 0.75f}},  // a page of its own, as before
+      {3, 1024, 1, 2, 0.5f, 0.5f, 0, {2.5f / 4, 0.5f}},
+      {10, 1024, 1, 9, 0.25f, 0.5f, 0, {1.25f / 8, 1.5f / 2}},
+      {65, 1024, 2, 64, 0.5f, 0.5f, 1, {0.5f / 8, 0.5f}},
+      {10, 256, 3, 9, 0.5f, 0.5f, 2, {1.5f / 2, 0.5f}},
+      {5, 64, 5, 4, 0.5f, 0.5f, 4, {0.5f, 0.5f}},  // smaller than a lightmap: one a page
+      // Kept half a texel inside the lightmap, as clamped edges sampled it.
+      {1, 1024, 1, 0, -3, 1, 0, {HALF, 1 - HALF}},
+      {3, 1024, 1, 1, 0, 2, 0, {(1 + HALF) / 4, 1 - HALF}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + " lightmaps, " + std::to_string(c.max_side) + " texels");
+    LightmapAtlas atlas(c.count, c.max_side);
+    EXPECT_EQ(atlas.PageCount(), c.pages);
+    if (c.count == 0) continue;
+    EXPECT_EQ(atlas.PageOf(c.lightmap), c.page);
+    const std::array<float, 2> uv = atlas.PageCoordinates(c.lightmap, c.u, c.v);
+    EXPECT_NEAR(uv[0], c.expected[0], 1e-6f);
+    EXPECT_NEAR(uv[1], c.expected[1], 1e-6f);
+  }
+}
+
+// Each lightmap's texels land in its slot, brightened; free slots stay black.
+TEST(LightmapAtlas, PageImagesHoldEachLightmapInItsSlot) {
+  TexturedLevelRun level;
+  for (uint8_t i = 0; i < 10; ++i) level.writer.AddLightmap(static_cast<uint8_t>(10 * i), 5, 100);
+  level.AddSquare(0, 0);
+  level.writer.textures = {{"textures/a/floor"}};
+  level.Prepare();
+  const MapLightmaps lightmaps = MapLightmaps::Read("level.bsp", *level.level, level.run.map->BSP_FaceCount);
+  const LightmapAtlas atlas(lightmaps.Count(), 1024);
+  const Pixmap page = atlas.PageImage(lightmaps, 0, 2);
+  ASSERT_EQ(page.Width(), 1024);
+  ASSERT_EQ(page.Height(), 256);
+  auto pixel = [&](int x, int y) { return std::vector<int>(page.Row(y) + 4 * x, page.Row(y) + 4 * x + 4); };
+  for (int slot = 0; slot < 10; ++slot) {
+    const int x = slot % 8 * 128, y = slot / 8 * 128;
+    for (auto [dx, dy] : {std::pair{0, 0}, std::pair{127, 0}, std::pair{0, 127}, std::pair{127, 127}}) {
+      EXPECT_EQ(pixel(x + dx, y + dy), (std::vector<int>{20 * slot, 10, 200, 255})) << slot;
+    }
+  }
+  EXPECT_EQ(pixel(2 * 128, 128), (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(pixel(1023, 255), (std::vector<int>{0, 0, 0, 0}));
+}
+
 class TexturedMapDrawing : public RenderTest {
 protected:
   // Levels loaded by earlier tests leave their map meshes in the world.
@@ -271,6 +331,23 @@ TEST_F(TexturedMapDrawing, TheLightmapModulatesTheTexture) {
       EXPECT_PRED3(NearColour, pixel, c.expected, 3);
       TearDown();
     }
+  }
+}
+
+// A face lit by a lightmap in the second row of a shared page takes that lightmap's light, not
+// that of the slot its own coordinates would name on a page of one.
+TEST_F(TexturedMapDrawing, FacesTakeTheirOwnLightmapFromTheSharedPage) {
+  for (bool multitexture : {true, false}) {
+    SCOPED_TRACE(multitexture ? "two units" : "two passes");
+    TexturedLevelRun level;
+    level.writer.textures = {{"textures/a/floor"}};
+    for (int i = 0; i < 9; ++i) level.writer.AddLightmap(64, 0, 0);
+    level.writer.AddLightmap(16, 32, 48);
+    level.AddSquare(0, 9);
+    level.AddArchive({Tga("textures/a/floor.tga", {200, 100, 60})});
+    level.Prepare();
+    EXPECT_PRED3(NearColour, DrawFromAbove(level.textured, *level.run.map, multitexture), (Rgba{50, 50, 45, 255}), 3);
+    TearDown();
   }
 }
 
