@@ -29,10 +29,12 @@ constexpr int PATCH_FACE = 2;
 constexpr int MESH_FACE = 3;
 // Triangle corners are 16-bit indices.
 constexpr int SURFACE_VERTEX_LIMIT = 65536;
-// Lit only by its vertex colours (the viewer's light is off in this mode). Faces are seen from
-// their front only, as in the games, so that a sky box hides nothing from outside; shaders that
-// ask for both sides get them.
-constexpr int MESH_FX = TBrush::FX_FULL_BRIGHT | TBrush::FX_VERTEX_COLORS;
+// Not lit by the viewer's light (it is off in this mode). Faces are seen from their front only,
+// as in the games, so that a sky box hides nothing from outside; shaders that ask for both sides
+// get them. Only the surfaces whose colour is their vertices' take vertex colours: flat ones and
+// those lit without a lightmap; for the others the colours would all be white, and leaving them
+// out spares the rasteriser a value to carry to every pixel.
+constexpr int MESH_FX = TBrush::FX_FULL_BRIGHT;
 constexpr float FOG_ALPHA = 0.5f;
 // Overbright: with a combiner that doubles, the light is doubled beforehand; without, quadrupled.
 constexpr int COMBINED_SCALE = 2;
@@ -228,6 +230,7 @@ private:
     const Material& material = map.materials[static_cast<size_t>(group.key.texture)];
     if (material.kind == Material::Kind::FLAT) {
       if (material.translucent) brush.BrushAlpha(FOG_ALPHA);
+      brush.BrushFX(TBrush::FX_VERTEX_COLORS);
       return brush;
     }
     // The lightmap goes first and the texture last: the last layer decides the alpha test. A
@@ -238,6 +241,7 @@ private:
     }
     if (TTexture* texture = ImageTexture(material)) brush.BrushTexture(texture, 0, layer);
     int fx = material.two_sided ? TBrush::FX_NO_CULLING : 0;
+    if (group.key.page < 0) fx |= TBrush::FX_VERTEX_COLORS;
     switch (material.blend) {
       case ShaderScripts::Blend::ADD: brush.BrushBlend(TBrush::BLEND_ADD); break;
       case ShaderScripts::Blend::FILTER: brush.BrushBlend(TBrush::BLEND_MULTIPLY); break;

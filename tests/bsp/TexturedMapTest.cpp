@@ -334,6 +334,21 @@ TEST_F(TexturedMapDrawing, TheLightmapModulatesTheTexture) {
   }
 }
 
+// A sky is drawn flat in its image's colour, neither lit nor textured.
+TEST_F(TexturedMapDrawing, SkiesAreDrawnFlatInTheirImagesColour) {
+  for (bool multitexture : {true, false}) {
+    SCOPED_TRACE(multitexture ? "two units" : "two passes");
+    TexturedLevelRun level;
+    level.writer.textures = {{"textures/a/night", 4, 0}};
+    level.writer.AddLightmap(16, 32, 48);
+    level.AddSquare(0, 0, {255, 0, 0, 255});
+    level.AddArchive({Tga("textures/a/night.tga", {20, 40, 60})});
+    level.Prepare();
+    EXPECT_PRED3(NearColour, DrawFromAbove(level.textured, *level.run.map, multitexture), (Rgba{20, 40, 60, 255}), 2);
+    TearDown();
+  }
+}
+
 // A face lit by a lightmap in the second row of a shared page takes that lightmap's light, not
 // that of the slot its own coordinates would name on a page of one.
 TEST_F(TexturedMapDrawing, FacesTakeTheirOwnLightmapFromTheSharedPage) {
