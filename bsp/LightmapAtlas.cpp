@@ -1,16 +1,15 @@
 #include "bsp/LightmapAtlas.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "bsp/MapLightmaps.h"
 #include "platform/Parallel.h"
 
 namespace {
 
-// Pages of 1024 texels a side: eight lightmaps across, as any graphics of this renderer's age
-// take them.
-constexpr int MOST_COLUMNS = 8;
+// Pages of 512 texels a side, four lightmaps across. Larger pages would save few more draws, and
+// the software driver takes a 1024 x 1024 texture four times as long as four of 512 x 512.
+constexpr int MOST_COLUMNS = 4;
 constexpr int SIDE = MapLightmaps::SIDE;
 
 int PowerOfTwoAtLeast(int n) {
@@ -47,9 +46,8 @@ Pixmap LightmapAtlas::PageImage(const MapLightmaps& lightmaps, int page, int sca
   const int first = page * per_page;
   // Each lightmap is brightened on whichever core takes it, into a place of its own.
   ParallelFor(std::min(per_page, count - first), [&](int slot) {
-    const Pixmap lightmap = lightmaps.Image(first + slot, scale);
     Pixmap place = image.Window(slot % columns * SIDE, slot / columns * SIDE, SIDE, SIDE);
-    for (int y = 0; y < SIDE; ++y) std::memcpy(place.Row(y), lightmap.Row(y), SIDE * Pixmap::BYTES_PER_PIXEL);
+    lightmaps.Paint(first + slot, scale, place);
   });
   return image;
 }

@@ -8,7 +8,7 @@ class MapLightmaps;
 
 // A level's lightmaps laid side by side on a few large pages, as the games merge them: faces of
 // one texture are then drawn together whatever lightmap lights them, in a few draws instead of
-// one for every pair of texture and lightmap (232 against 30 on oacmpctf3). Lightmap k sits in
+// one for every pair of texture and lightmap (232 against 44 on oacmpctf3). Lightmap k sits in
 // slot k of the pages in rows of `columns`, left to right and top to bottom; a page is
 // `columns` slots wide, and as many rows high, in a power of two, as its slots need.
 class LightmapAtlas {

@@ -49,26 +49,33 @@ int MapLightmaps::FaceLightmap(int face) const {
 }
 
 void MapLightmaps::Brighten(std::uint8_t rgb[3], int scale) {
-  int scaled[3] = {rgb[0] * scale, rgb[1] * scale, rgb[2] * scale};
+  const int scaled[3] = {rgb[0] * scale, rgb[1] * scale, rgb[2] * scale};
   const int brightest = std::max({scaled[0], scaled[1], scaled[2]});
-  for (int c = 0; c < 3; ++c) {
-    rgb[c] = static_cast<std::uint8_t>(brightest > 255 ? scaled[c] * 255 / brightest : scaled[c]);
+  // Most texels stay within range; only the others pay for the divisions.
+  if (brightest <= 255) {
+    for (int c = 0; c < 3; ++c) rgb[c] = static_cast<std::uint8_t>(scaled[c]);
+    return;
   }
+  for (int c = 0; c < 3; ++c) rgb[c] = static_cast<std::uint8_t>(scaled[c] * 255 / brightest);
 }
 
 Pixmap MapLightmaps::Image(int index, int scale) const {
   Pixmap image(SIDE, SIDE, false);
+  Paint(index, scale, image);
+  return image;
+}
+
+void MapLightmaps::Paint(int index, int scale, Pixmap& target) const {
   const uint8_t* source = texels.data() + static_cast<size_t>(index) * IMAGE_BYTES;
   for (int y = 0; y < SIDE; ++y) {
-    uint8_t* target = image.Row(y);
-    for (int x = 0; x < SIDE; ++x, source += 3, target += 4) {
+    uint8_t* pixel = target.Row(y);
+    for (int x = 0; x < SIDE; ++x, source += 3, pixel += 4) {
       uint8_t rgb[3] = {source[0], source[1], source[2]};
       Brighten(rgb, scale);
-      target[0] = rgb[0];
-      target[1] = rgb[1];
-      target[2] = rgb[2];
-      target[3] = 255;
+      pixel[0] = rgb[0];
+      pixel[1] = rgb[1];
+      pixel[2] = rgb[2];
+      pixel[3] = 255;
     }
   }
-  return image;
 }

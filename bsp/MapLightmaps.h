@@ -31,6 +31,8 @@ public:
   // that would pass 255 in a channel is scaled down as a whole so that its brightest channel is
   // 255, which keeps its hue (the games' overbright scaling of baked light).
   Pixmap Image(int index, int scale) const;
+  // The same image written into the top left SIDE x SIDE pixels of `target`.
+  void Paint(int index, int scale, Pixmap& target) const;
   // One colour brightened the same way.
   static void Brighten(std::uint8_t rgb[3], int scale);
 

@@ -212,7 +212,7 @@ TEST(TexturedMap, ReadsTheLightmapsAndEachFacesLightmap) {
   EXPECT_EQ(std::vector<int>(bright, bright + 3), (std::vector<int>{255, 127, 63}));
 }
 
-// Lightmaps share pages of at most 8 x 8 slots of 128 texels, fewer where the graphics take
+// Lightmaps share pages of at most 4 x 4 slots of 128 texels, fewer where the graphics take
 // smaller textures; a page is as many rows high, in a power of two, as its lightmaps fill.
 TEST(LightmapAtlas, LaysTheLightmapsOnPages) {
   constexpr float HALF = 0.5f / MapLightmaps::SIDE;
@@ -227,8 +227,8 @@ TEST(LightmapAtlas, LaysTheLightmapsOnPages) {
       {0, 1024, 0, 0, 0, 0, 0, {0, 0}},
       {1, 1024, 1, 0, 0.25f, 0.75f, 0, {0.25f, 0.75f}},  // a page of its own, as before
       {3, 1024, 1, 2, 0.5f, 0.5f, 0, {2.5f / 4, 0.5f}},
-      {10, 1024, 1, 9, 0.25f, 0.5f, 0, {1.25f / 8, 1.5f / 2}},
-      {65, 1024, 2, 64, 0.5f, 0.5f, 1, {0.5f / 8, 0.5f}},
+      {10, 1024, 1, 9, 0.25f, 0.5f, 0, {1.25f / 4, 2.5f / 4}},
+      {17, 1024, 2, 16, 0.5f, 0.5f, 1, {0.5f / 4, 0.5f}},
       {10, 256, 3, 9, 0.5f, 0.5f, 2, {1.5f / 2, 0.5f}},
       {5, 64, 5, 4, 0.5f, 0.5f, 4, {0.5f, 0.5f}},  // smaller than a lightmap: one a page
       // Kept half a texel inside the lightmap, as clamped edges sampled it.
@@ -257,17 +257,17 @@ TEST(LightmapAtlas, PageImagesHoldEachLightmapInItsSlot) {
   const MapLightmaps lightmaps = MapLightmaps::Read("level.bsp", *level.level, level.run.map->BSP_FaceCount);
   const LightmapAtlas atlas(lightmaps.Count(), 1024);
   const Pixmap page = atlas.PageImage(lightmaps, 0, 2);
-  ASSERT_EQ(page.Width(), 1024);
-  ASSERT_EQ(page.Height(), 256);
+  ASSERT_EQ(page.Width(), 512);
+  ASSERT_EQ(page.Height(), 512);
   auto pixel = [&](int x, int y) { return std::vector<int>(page.Row(y) + 4 * x, page.Row(y) + 4 * x + 4); };
   for (int slot = 0; slot < 10; ++slot) {
-    const int x = slot % 8 * 128, y = slot / 8 * 128;
+    const int x = slot % 4 * 128, y = slot / 4 * 128;
     for (auto [dx, dy] : {std::pair{0, 0}, std::pair{127, 0}, std::pair{0, 127}, std::pair{127, 127}}) {
       EXPECT_EQ(pixel(x + dx, y + dy), (std::vector<int>{20 * slot, 10, 200, 255})) << slot;
     }
   }
-  EXPECT_EQ(pixel(2 * 128, 128), (std::vector<int>{0, 0, 0, 0}));
-  EXPECT_EQ(pixel(1023, 255), (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(pixel(2 * 128, 2 * 128), (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(pixel(511, 511), (std::vector<int>{0, 0, 0, 0}));
 }
 
 class TexturedMapDrawing : public RenderTest {
