@@ -98,16 +98,18 @@ std::unique_ptr<TexturedMap> LoadTextured(const TBSP& map, const std::string& pa
   std::fflush(stdout);
   for (const auto& problem : game.problems) std::fprintf(stderr, "tarvik-viewer: %s\n", problem.c_str());
   std::unique_ptr<TexturedMap> textured = std::move(game.textured);
+  // The renderer gives each layer a unit of its own only where it has buffer objects too.
+  const bool multitexture = THardwareInfo::multitexture_support != 0 && THardwareInfo::vbo_support != 0 &&
+                            THardwareInfo::max_texture_units >= 2;
   try {
-    textured->Prepare(map, path, level, *game.archives);
+    if (build) {
+      textured->PrepareAndBuild(map, path, level, *game.archives, multitexture);
+    } else {
+      textured->Prepare(map, path, level, *game.archives);
+    }
   } catch (const MapLoadError& failure) {
     std::fprintf(stderr, "tarvik-viewer: %s\n", failure.what());
     return nullptr;
-  }
-  // The renderer gives each layer a unit of its own only where it has buffer objects too.
-  if (build) {
-    textured->Build(map, THardwareInfo::multitexture_support != 0 && THardwareInfo::vbo_support != 0 &&
-                             THardwareInfo::max_texture_units >= 2);
   }
   textured->PrintReport(Clock::Millisecs() - start);
   return textured;

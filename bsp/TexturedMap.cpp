@@ -3,6 +3,8 @@
 // Finding and decoding what the textured level needs, and its report.
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <set>
 #include <tuple>
 #include <span>
@@ -14,6 +16,7 @@
 #include "platform/Console.h"
 #include "platform/GameArchives.h"
 #include "platform/ImageDecoders.h"
+#include "platform/JobQueue.h"
 #include "platform/Parallel.h"
 
 namespace {
@@ -22,6 +25,10 @@ namespace {
 constexpr int SURF_SKY = 0x4;
 constexpr int SURF_NODRAW = 0x80;
 constexpr int CONTENTS_FOG = 0x40;
+
+constexpr int POLYGON_FACE = 1;
+constexpr int PATCH_FACE = 2;
+constexpr int MESH_FACE = 3;
 
 constexpr int CHECKER_SIDE = 64;
 constexpr int CHECKER_CELL = 8;
@@ -67,10 +74,12 @@ class TexturedMap::Resolver {
 public:
   Resolver(TexturedMap& map, const GameArchives& archives) : map(map), archives(archives) {}
 
-  // The material of a texture record; its `image` names a picture asked for (see Decode), except
-  // for a hidden one, which asks for none.
-  Material Resolve(const std::string& name, int surface_flags, int contents) {
+  // The material of a texture record; its `image` names a picture asked for (see FinishDecoding), except
+  // for a hidden one, which asks for none. The picture of a record no drawn face `used` has no
+  // files to be read from.
+  Material Resolve(const std::string& name, int surface_flags, int contents, bool used) {
     Material material;
+    material.used = used;
     const ShaderScripts::Shader* shader = map.shaders.Find(name);
     if ((surface_flags & SURF_NODRAW) != 0 || (shader && shader->nodraw)) {
       material.kind = Material::Kind::HIDDEN;
@@ -99,30 +108,54 @@ public:
       }
       AddFiles(files, name);
     }
+    if (!used) files.clear();
     material.image = static_cast<int>(pictures.size());
-    pictures.push_back({std::move(files), material.kind == Material::Kind::IMAGE});
+    pictures.push_back({std::move(files), material.kind == Material::Kind::IMAGE, material.alpha_test});
     return material;
   }
 
-  // Reads and decodes the pictures asked for and points every material at its image (-1 when
-  // none of its files decoded); flat materials take their image's average colour.
-  void Decode() {
-    std::vector<int> chosen(pictures.size(), 0);  // the file of each picture being tried
-    for (;;) {
-      std::set<Request> wanted;
-      for (size_t p = 0; p < pictures.size(); ++p) {
-        // A picture whose file did not decode goes on to its next file.
-        const std::string* file = Candidate(p, chosen[p]);
-        while (file && Failed(Of(p, *file))) file = Candidate(p, ++chosen[p]);
-        if (file && !decoded.contains(Of(p, *file))) wanted.insert(Of(p, *file));
+  // Starts reading and decoding each picture's first file on the other cores.
+  void StartDecoding() {
+    chosen.assign(pictures.size(), 0);
+    first_round = Wanted();
+    first_results = std::vector<std::unique_ptr<Pixmap>>(first_round.size());
+    first_uses.assign(first_round.size(), {false, false});
+    for (size_t p = 0; p < pictures.size(); ++p) {
+      const std::string* file = Chosen(p);
+      if (!file || !pictures[p].whole) continue;
+      const auto i = static_cast<size_t>(std::lower_bound(first_round.begin(), first_round.end(), Of(p, *file)) -
+                                         first_round.begin());
+      (pictures[p].alpha_test ? first_uses[i].second : first_uses[i].first) = true;
+    }
+    first_decoding = std::make_unique<JobQueue>(static_cast<int>(first_round.size()), [this](int i) {
+      first_results[static_cast<size_t>(i)] = DecodeFile(first_round[static_cast<size_t>(i)]);
+    });
+  }
+
+  // Decodes what is left, helping with the first files, and hands every picture decoded whole
+  // from its first file to `decoded_image` as soon as it is there. A picture whose file did not
+  // decode goes on to its next file. Then points every material at its image (-1 when none of
+  // its files decoded); flat materials take their image's average colour.
+  void FinishDecoding(const DecodedImage& decoded_image = {}) {
+    for (int i; (i = first_decoding->NextFinished()) >= 0;) {
+      const auto n = static_cast<size_t>(i);
+      const auto [plain, masked] = first_uses[n];
+      if (first_results[n] && (plain || masked) && decoded_image) {
+        decoded_image(*first_results[n], first_round[n].file, plain, masked);
       }
-      if (wanted.empty()) break;
-      DecodeFiles({wanted.begin(), wanted.end()});
+    }
+    first_decoding.reset();
+    Register(first_round, first_results);
+    for (std::vector<Request> wanted; !(wanted = Wanted()).empty();) {
+      std::vector<std::unique_ptr<Pixmap>> results(wanted.size());
+      ParallelFor(static_cast<int>(wanted.size()),
+                  [&](int i) { results[static_cast<size_t>(i)] = DecodeFile(wanted[static_cast<size_t>(i)]); });
+      Register(wanted, results);
     }
     for (Material& material : map.materials) {
       if (material.kind == Material::Kind::HIDDEN) continue;
       const auto p = static_cast<size_t>(material.image);
-      const std::string* file = Candidate(p, chosen[p]);
+      const std::string* file = Chosen(p);
       material.image = file ? decoded.at(Of(p, *file)) : -1;
       if (material.kind == Material::Kind::FLAT && material.image >= 0) {
         material.flat = AverageColour(*map.images[static_cast<size_t>(material.image)]);
@@ -165,21 +198,35 @@ private:
     return found != decoded.end() && found->second < 0;
   }
 
-  // The archives are read one entry at a time (an archive is not to be read from two threads);
-  // the decoding, most of the work, runs on every core.
-  void DecodeFiles(const std::vector<Request>& files) {
-    std::vector<std::unique_ptr<Pixmap>> results(files.size());
-    ParallelFor(static_cast<int>(files.size()), [&](int i) {
-      const Request& request = files[static_cast<size_t>(i)];
-      const std::string& file = request.file;
-      std::string error;
-      std::unique_ptr<ByteBlock> bytes = archives.Read(file, MAX_IMAGE_FILE, error);
-      if (bytes) {
-        results[static_cast<size_t>(i)] = DecodeImage(std::span(bytes->Data(), static_cast<size_t>(bytes->Size())), file,
-                                                      ImageLimits{MAX_IMAGE_SIDE}, error,
-                                                      request.whole ? 1 : AVERAGE_REDUCTION);
-      }
-    });
+  // The file of picture `p` being tried: its first file in the archives that has not failed.
+  const std::string* Chosen(size_t p) {
+    const std::string* file = Candidate(p, chosen[p]);
+    while (file && Failed(Of(p, *file))) file = Candidate(p, ++chosen[p]);
+    return file;
+  }
+
+  // The files to decode next: those being tried that have not been decoded, each once.
+  std::vector<Request> Wanted() {
+    std::set<Request> wanted;
+    for (size_t p = 0; p < pictures.size(); ++p) {
+      const std::string* file = Chosen(p);
+      if (file && !decoded.contains(Of(p, *file))) wanted.insert(Of(p, *file));
+    }
+    return {wanted.begin(), wanted.end()};
+  }
+
+  // Reading and decoding, on whichever thread: the archives may be read from several at once.
+  std::unique_ptr<Pixmap> DecodeFile(const Request& request) const {
+    std::string error;
+    std::unique_ptr<ByteBlock> bytes = archives.Read(request.file, MAX_IMAGE_FILE, error);
+    if (!bytes) return nullptr;
+    return DecodeImage(std::span(bytes->Data(), static_cast<size_t>(bytes->Size())), request.file,
+                       ImageLimits{MAX_IMAGE_SIDE}, error, request.whole ? 1 : AVERAGE_REDUCTION);
+  }
+
+  // Numbers the images decoded in the order of the files asked for, so that they come out the
+  // same whichever thread finished first.
+  void Register(const std::vector<Request>& files, std::vector<std::unique_ptr<Pixmap>>& results) {
     for (size_t i = 0; i < files.size(); ++i) {
       int index = -1;
       if (results[i]) {
@@ -196,9 +243,16 @@ private:
   struct Picture {
     std::vector<std::string> files;  // the files it may be in, in order
     bool whole;                      // drawn, rather than averaged
+    bool alpha_test;                 // drawn with an alpha test
   };
   std::vector<Picture> pictures;
+  std::vector<int> chosen;         // the file of each picture being tried
   std::map<Request, int> decoded;  // image of each file decoded, -1 when it did not decode
+  // The first files of the pictures, decoded on every core while the owner goes on.
+  std::vector<Request> first_round;
+  std::vector<std::unique_ptr<Pixmap>> first_results;
+  std::vector<std::pair<bool, bool>> first_uses;  // drawn plain, drawn with an alpha test
+  std::unique_ptr<JobQueue> first_decoding;
 };
 
 void TexturedMap::ReadShaders(const GameArchives& archives) {
@@ -213,14 +267,47 @@ void TexturedMap::ReadShaders(const GameArchives& archives) {
 void TexturedMap::Prepare(const TBSP& map, const std::string& level_path, BinaryStream& level,
                           const GameArchives& archives) {
   Resolver resolver(*this, archives);
+  StartPreparing(map, level_path, level, resolver);
+  resolver.FinishDecoding();
+  CountForReport(archives);
+}
+
+void TexturedMap::PrepareAndBuild(const TBSP& map, const std::string& level_path, BinaryStream& level,
+                                  const GameArchives& archives, bool multitexture) {
+  Resolver resolver(*this, archives);
+  StartPreparing(map, level_path, level, resolver);
+  BuildAround(map, multitexture, [&resolver](const DecodedImage& upload) { resolver.FinishDecoding(upload); });
+  CountForReport(archives);
+}
+
+void TexturedMap::StartPreparing(const TBSP& map, const std::string& level_path, BinaryStream& level,
+                                 Resolver& resolver) {
   materials.clear();
+  const std::vector<bool> used = UsedTextures(map);
   for (int texture = 0; texture < map.BSP_TextureCount; ++texture) {
     const auto i = static_cast<size_t>(texture);
-    materials.push_back(resolver.Resolve(BSP_TextureName[i], BSP_TextureFlags[i], BSP_TextureContents[i]));
+    materials.push_back(resolver.Resolve(BSP_TextureName[i], BSP_TextureFlags[i], BSP_TextureContents[i], used[i]));
   }
-  resolver.Decode();
+  resolver.StartDecoding();
   lightmaps = MapLightmaps::Read(level_path, level, map.BSP_FaceCount);
-  CountForReport(archives);
+}
+
+// The texture records of the faces the mesh may draw: polygons, meshes and, when the map
+// tessellates them, patches, of every model. Billboards and flares are not drawn, and a level's
+// sky box pictures for them are often the largest it has.
+std::vector<bool> TexturedMap::UsedTextures(const TBSP& map) {
+  std::vector<bool> used(static_cast<size_t>(std::max(map.BSP_TextureCount, 0)), false);
+  for (int model = 0; model < map.BSP_ModelCount; ++model) {
+    const int first = std::max(BSP_ModelFirstFace[static_cast<size_t>(model)], 0);
+    const int last = std::min(BSP_ModelLastFace[static_cast<size_t>(model)], map.BSP_FaceCount - 1);
+    for (int face = first; face <= last; ++face) {
+      const int type = BSP_FaceType[static_cast<size_t>(face)];
+      const bool drawn = type == POLYGON_FACE || type == MESH_FACE || (type == PATCH_FACE && map.PatchSubdivisions() > 0);
+      const int texture = BSP_FaceTexture[static_cast<size_t>(face)];
+      if (drawn && texture >= 0 && texture < map.BSP_TextureCount) used[static_cast<size_t>(texture)] = true;
+    }
+  }
+  return used;
 }
 
 void TexturedMap::CountForReport(const GameArchives& archives) {
@@ -230,6 +317,7 @@ void TexturedMap::CountForReport(const GameArchives& archives) {
   counts.lightmaps = lightmaps.Count();
   std::vector<bool> drawn(images.size(), false);
   for (const Material& material : materials) {
+    if (!material.used) continue;
     if (material.kind == Material::Kind::FLAT) ++counts.flat;
     if (material.kind != Material::Kind::IMAGE) continue;
     if (material.image < 0) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,7 +35,8 @@ class TTexture;
 // lightmap brightened four times.
 //
 // Use: ReadShaders (needs only the game's archives, so it may run while the level loads), then
-// Prepare (reads and decodes, no graphics needed), then Build once graphics are open.
+// Prepare (reads and decodes, no graphics needed), then Build once graphics are open; or, with
+// graphics open, PrepareAndBuild.
 class TexturedMap {
 public:
   static constexpr int64_t MAX_IMAGE_FILE = int64_t{64} << 20;
@@ -51,6 +53,9 @@ public:
     bool alpha_test = false;
     bool two_sided = false;
     ShaderScripts::Blend blend = ShaderScripts::Blend::OPAQUE;
+    // Whether a face the mesh may draw has this texture. An unused record's picture is neither
+    // read nor counted in the report: levels keep pictures for faces that are not drawn here.
+    bool used = true;
   };
 
   // Counts for the report.
@@ -74,6 +79,10 @@ public:
   // Uploads the textures and lightmaps and builds the mesh, placed like the map meshes. Needs
   // open graphics. Without `multitexture` the lightmaps go into a second mesh drawn over it.
   void Build(const TBSP& map, bool multitexture);
+  // Prepare and Build in one, faster: each texture is uploaded as soon as it is decoded, while
+  // the other cores decode the next ones.
+  void PrepareAndBuild(const TBSP& map, const std::string& level_path, BinaryStream& level,
+                       const GameArchives& archives, bool multitexture);
   // The report's lines, laid out like the assembly's.
   void PrintReport(int milliseconds) const;
 
@@ -92,7 +101,18 @@ public:
 private:
   class Resolver;
   class MeshBuilder;
+  // Receives a picture decoded whole as soon as it is there, with its file's name and whether it
+  // is drawn without and with an alpha test.
+  using DecodedImage = std::function<void(const Pixmap& image, const std::string& name, bool plain, bool masked)>;
 
+  // Finds every texture record's material, starts decoding their pictures on the other cores
+  // and reads the lightmaps meanwhile.
+  void StartPreparing(const TBSP& map, const std::string& level_path, BinaryStream& level, Resolver& resolver);
+  // Builds as Build does, running `decode` once the surfaces are planned with the upload that
+  // takes what it decodes.
+  void BuildAround(const TBSP& map, bool multitexture, const std::function<void(const DecodedImage&)>& decode);
+
+  static std::vector<bool> UsedTextures(const TBSP& map);
   void CountForReport(const GameArchives& archives);
 
   ShaderScripts shaders;

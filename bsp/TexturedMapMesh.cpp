@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -71,7 +72,9 @@ public:
         stamp(static_cast<size_t>(BSP_VertexX.size()), -1), slot(stamp.size(), 0),
         tessellator(PatchTessellator::DEFAULT_SUBDIVISIONS) {}
 
-  void Build(const TBSP& bsp) {
+  // Makes the meshes, uploads the lightmaps and plans the surfaces: everything that does not
+  // wait for the textures.
+  void Begin(const TBSP& bsp) {
     map.mesh = TMesh::CreateMesh(nullptr);
     map.mesh->EntityFX(MESH_FX);
     if (!multitexture) {
@@ -82,6 +85,16 @@ public:
     patch_subdivisions = bsp.PatchSubdivisions();
     tessellator = PatchTessellator(std::max(patch_subdivisions, 1));
     Plan(bsp);
+  }
+
+  // Uploads a picture decoded whole in the ways its materials draw it.
+  void UploadImage(const Pixmap& image, const std::string& name, bool plain, bool masked) {
+    if (plain) Texture(&image, name, TEXTURE_FLAGS);
+    if (masked) Texture(&image, name, TEXTURE_FLAGS | TTexture::MASKED);
+  }
+
+  // Fills the surfaces, once every material has its picture, and places the meshes.
+  void Finish(const TBSP& bsp) {
     Fill();
     for (TMesh* mesh : {map.mesh, map.lightmap_pass}) {
       if (mesh) mesh->PositionEntity(static_cast<float>(bsp.BSP_OffX), 0, static_cast<float>(bsp.BSP_OffZ), 0);
@@ -106,21 +119,19 @@ private:
   }
 
   TTexture* ImageTexture(const Material& material) {
-    int flags = TEXTURE_FLAGS;
-    if (material.alpha_test) flags |= TTexture::MASKED;
-    const auto key = std::pair(material.image, flags);
+    const int flags = material.alpha_test ? TEXTURE_FLAGS | TTexture::MASKED : TEXTURE_FLAGS;
+    if (material.image < 0) return Texture(nullptr, "missing texture", flags);
+    return Texture(&map.Image(material.image), map.image_names[static_cast<size_t>(material.image)], flags);
+  }
+
+  // The texture of a decoded picture, or of the checker for none, drawn with `flags`; uploaded
+  // the first time it is asked for.
+  TTexture* Texture(const Pixmap* image, const std::string& name, int flags) {
+    const auto key = std::pair(image, flags);
     if (auto known = textures.find(key); known != textures.end()) return known->second;
-    std::unique_ptr<Pixmap> image;
-    std::string name = "missing texture";
-    if (material.image >= 0) {
-      // A window shares the decoded pixels, which stay with the map for its report and tests.
-      const Pixmap& decoded = map.Image(material.image);
-      image = std::make_unique<Pixmap>(decoded.Window(0, 0, decoded.Width(), decoded.Height()));
-      name = map.image_names[static_cast<size_t>(material.image)];
-    } else {
-      image = std::make_unique<Pixmap>(Checker());
-    }
-    TTexture* texture = TTexture::CreateTextureFromPixmap(std::move(image), name, flags);
+    // A window shares the decoded pixels, which stay with the map for its report and tests.
+    auto pixels = std::make_unique<Pixmap>(image ? image->Window(0, 0, image->Width(), image->Height()) : Checker());
+    TTexture* texture = TTexture::CreateTextureFromPixmap(std::move(pixels), name, flags);
     // In the second unit the texture doubles the light it multiplies; drawn alone it multiplies
     // the vertex colours, and the lightmap pass lays the light over.
     if (texture) texture->TextureBlend(multitexture ? TTexture::BLEND_MODULATE_2X : TTexture::BLEND_MODULATE);
@@ -338,9 +349,18 @@ private:
   std::vector<Group> groups;
   std::vector<PlannedFace> faces;
   std::vector<TTexture*> lightmap_pages;
-  std::map<std::pair<int, int>, TTexture*> textures;
+  std::map<std::pair<const Pixmap*, int>, TTexture*> textures;  // by picture (none: the checker) and flags
 };
 
 void TexturedMap::Build(const TBSP& map, bool multitexture) {
-  MeshBuilder(*this, multitexture).Build(map);
+  BuildAround(map, multitexture, [](const DecodedImage&) {});
+}
+
+void TexturedMap::BuildAround(const TBSP& map, bool multitexture, const std::function<void(const DecodedImage&)>& decode) {
+  MeshBuilder builder(*this, multitexture);
+  builder.Begin(map);
+  decode([&builder](const Pixmap& image, const std::string& name, bool plain, bool masked) {
+    builder.UploadImage(image, name, plain, masked);
+  });
+  builder.Finish(map);
 }

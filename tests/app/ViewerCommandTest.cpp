@@ -213,10 +213,13 @@ TEST(ViewerCommand, InfoWithTexturesReportsWhatItFound) {
   };
   EXPECT_EQ(untimed(textured.out), untimed(plain.out));
   for (const char* line : {"Texturing Map:", "Archives:                1", "Shaders:                 4",
-                           "Images:                 12", "Flat:                    2", "Missing:                 1",
+                           "Images:                 11", "Flat:                    2", "Missing:                 1",
                            "Lightmaps:               4"}) {
     EXPECT_NE(textured.out.find(std::string("\n") + line + "\n"), std::string::npos) << line << "\n" << textured.out;
   }
+  // The curved surfaces' picture is read only when they are drawn.
+  CommandResult patches = RunViewer(dir, "--info --textured --patches game/demo.pk3");
+  EXPECT_NE(patches.out.find("\nImages:                 12\n"), std::string::npos) << patches.out;
   EXPECT_EQ(textured.err, "tarvik-viewer: game/zz-broken.pk3: not a zip archive, or its central directory is damaged\n");
 
   // Another game folder that has none of the level's textures: everything drawn is missing.

@@ -103,6 +103,17 @@ struct TexturedLevelRun {
   }
 
   void Prepare(int patch_subdivisions = 0) {
+    Load(patch_subdivisions);
+    textured.Prepare(*run.map, "level.bsp", *level, archives);
+  }
+
+  // Prepares and builds in one go, as the viewer does; needs graphics.
+  void PrepareAndBuild(bool multitexture) {
+    Load(0);
+    textured.PrepareAndBuild(*run.map, "level.bsp", *level, archives, multitexture);
+  }
+
+  void Load(int patch_subdivisions) {
     writer.models = {{}};
     writer.models[0].face_count = static_cast<int32_t>(writer.faces.size());
     const auto bytes = writer.Write();
@@ -110,7 +121,6 @@ struct TexturedLevelRun {
     ASSERT_EQ(run.error, "");
     level = std::make_unique<BinaryStream>(ByteBlock::CopyOf(bytes.data(), bytes.size()));
     textured.ReadShaders(archives);
-    textured.Prepare(*run.map, "level.bsp", *level, archives);
   }
 
   Colour ImageColour(int texture) const {
@@ -138,7 +148,10 @@ TEST(TexturedMap, ResolvesTextureNamesInTheGamesOrder) {
   level.writer.textures = {
       {"textures/a/shaded"}, {"textures/a/editor"}, {"textures/a/plain"},  {"textures/a/jpegonly"},
       {"textures/a/missing"}, {"textures/a/night", 4, 0}, {"textures/a/murk"}, {"textures/a/clip", 0x80, 0},
-      {"Textures/A/Overridden"}, {"textures/a/stageless"}};
+      {"Textures/A/Overridden"}, {"textures/a/stageless"}, {"textures/a/flare"}};
+  for (int texture = 0; texture < 10; ++texture) level.AddSquare(texture, -1);
+  // Only a flare, which the mesh does not draw, has the last texture: its picture is not read.
+  level.writer.faces.push_back(level.NextFace(4, 10, -1, 0));
   level.AddArchive({
       Script("textures/a/shaded { qer_editorimage textures/a/shaded_editor.tga { map $lightmap } { map textures/a/stage.tga } }\n"
              "textures/a/editor { qer_editorimage textures/a/editor_image.jpg { map textures/a/gone.tga } }\n"
@@ -156,6 +169,7 @@ TEST(TexturedMap, ResolvesTextureNamesInTheGamesOrder) {
       Tga("textures/a/night.tga", {20, 40, 60}),
       Tga("textures/a/overridden.tga", {5, 5, 5}),
       Tga("textures/a/stageless_editor.tga", {70, 80, 90}),
+      Tga("textures/a/flare.tga", {9, 9, 9}),
   });
   level.AddArchive({Tga("TEXTURES/A/OVERRIDDEN.TGA", {250, 0, 250})});
   level.Prepare();
@@ -178,6 +192,8 @@ TEST(TexturedMap, ResolvesTextureNamesInTheGamesOrder) {
   EXPECT_EQ(materials[7].kind, Kind::HIDDEN);
   EXPECT_EQ(materials[9].kind, Kind::FLAT);
   EXPECT_EQ(materials[9].flat, (std::array<uint8_t, 3>{70, 80, 90}));
+  EXPECT_FALSE(materials[10].used);
+  EXPECT_EQ(materials[10].image, -1);
 
   const TexturedMap::Counts& counts = level.textured.Report();
   EXPECT_EQ(counts.archives, 2);
@@ -293,6 +309,10 @@ protected:
   // the window; at 100 the middle half of the window).
   static Rgba DrawFromAbove(TexturedMap& textured, const TBSP& map, bool multitexture, float height = 40) {
     textured.Build(map, multitexture);
+    return LookFromAbove(height);
+  }
+
+  static Rgba LookFromAbove(float height = 40) {
     HideEntity(bright_mesh);
     HideEntity(color_mesh);
     TCamera* camera = CreateCamera(nullptr);
@@ -329,6 +349,47 @@ TEST_F(TexturedMapDrawing, TheLightmapModulatesTheTexture) {
       level.Prepare();
       const Rgba pixel = DrawFromAbove(level.textured, *level.run.map, multitexture);
       EXPECT_PRED3(NearColour, pixel, c.expected, 3);
+      TearDown();
+    }
+  }
+}
+
+// Uploading each texture as soon as it is decoded draws the same: the lightmapped texture, an
+// alpha-tested one cut out, a missing one as the checker, counted alike.
+TEST_F(TexturedMapDrawing, PreparingAndBuildingInOneGoDrawsTheSame) {
+  std::vector<uint8_t> clear = Filled({200, 200, 200});
+  for (size_t texel = 0; texel < clear.size() / 4; ++texel) clear[texel * 4 + 3] = 0;
+  const struct {
+    const char* texture;
+    int images, missing;
+    Rgba expected;
+  } cases[] = {
+      {"textures/a/floor", 1, 0, {50, 50, 45, 255}},  // 200 x 16/255 x 4 and so on
+      {"textures/a/grate", 1, 0, {0, 0, 0, 255}},     // cut out whole: the background
+      {"textures/a/nowhere", 0, 1, {}},
+  };
+  for (bool multitexture : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.texture) + (multitexture ? ", two units" : ", two passes"));
+      TexturedLevelRun level;
+      level.writer.textures = {{c.texture}};
+      level.writer.AddLightmap(16, 32, 48);
+      level.AddSquare(0, 0);
+      level.AddArchive({Tga("textures/a/floor.tga", {200, 100, 60}),
+                        {"textures/a/grate.tga", TexturedLevel::EncodeTga(SIDE, SIDE, clear, false), true},
+                        Script("textures/a/grate\n{\n{\nmap textures/a/grate.tga\nalphaFunc GE128\n}\n}\n")});
+      level.PrepareAndBuild(multitexture);
+      const Rgba pixel = LookFromAbove();
+      if (c.missing > 0) {
+        // A cell of the checker, magenta or black, lit by a lightmap with three times as much
+        // blue as red.
+        EXPECT_EQ(pixel.green, 0);
+        EXPECT_NEAR(pixel.blue, 3 * pixel.red, 6);
+      } else {
+        EXPECT_PRED3(NearColour, pixel, c.expected, 3);
+      }
+      EXPECT_EQ(level.textured.Report().images, c.images);
+      EXPECT_EQ(level.textured.Report().missing, c.missing);
       TearDown();
     }
   }
