@@ -106,6 +106,9 @@ int main(int argc, char** argv) {
   camera->setFarValue(8 * height);
   camera->setNearValue(height / 16);
   camera->setAspectRatio(1920.0f / 1200.0f);
+  // The viewer's camera at zoom 1 sees a vertical field of 2 atan(1 / aspect), 64 degrees at
+  // 1920 x 1200; Irrlicht's default of 72 would show the level smaller, in fewer pixels.
+  camera->setFOV(static_cast<float>(2 * std::atan(1200.0 / 1920.0)));
 
   std::vector<double> times;
   float angle_a = 0, angle_b = 0;
