@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -48,8 +48,8 @@ constexpr int LIGHTMAP_FLAGS = TTexture::COLOUR | TTexture::CLAMP_U | TTexture::
 
 // What the faces of one surface share.
 struct GroupKey {
-  int texture;   // texture record
-  int page;     // of the lightmap atlas; -1 for faces lit by their vertex colours
+  int texture;  // texture record
+  int page;     // lightmap page; -1 for faces lit by their vertex colours
   auto operator<=>(const GroupKey&) const = default;
 };
 
