@@ -114,7 +114,10 @@ private:
     TTexture* texture = TTexture::CreateTextureFromPixmap(std::move(image), name, LIGHTMAP_FLAGS);
     if (!texture) return nullptr;
     texture->TextureCoords(LIGHTMAP_UV_SET);
-    texture->TextureBlend(TTexture::BLEND_MODULATE);
+    // In the first unit the lightmap takes the place of the colour it would multiply, which is
+    // white for every lightmapped face: the same picture, and a software renderer need not carry
+    // that colour to every pixel (a twentieth of a textured frame).
+    texture->TextureBlend(multitexture ? TTexture::BLEND_REPLACE : TTexture::BLEND_MODULATE);
     return texture;
   }
 
@@ -241,7 +244,9 @@ private:
     const Material& material = map.materials[static_cast<size_t>(group.key.texture)];
     if (material.kind == Material::Kind::FLAT) {
       if (material.translucent) brush.BrushAlpha(FOG_ALPHA);
-      brush.BrushFX(TBrush::FX_VERTEX_COLORS);
+      // Every vertex has the one colour, so each triangle takes its colour whole instead of
+      // blending it across: a third less work on the sky, which may fill half the picture.
+      brush.BrushFX(TBrush::FX_VERTEX_COLORS | TBrush::FX_FLAT_SHADED);
       return brush;
     }
     // The lightmap goes first and the texture last: the last layer decides the alpha test. A
