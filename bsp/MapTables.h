@@ -41,6 +41,11 @@ extern MapTable<int32_t> BSP_MeshVertex;
 
 extern MapTable<int32_t> BSP_FaceTexture;
 extern MapTable<int32_t> BSP_FaceType;
+// The face types BSP_FaceType holds that are drawn: polygons, Bezier patches and triangle meshes
+// (the fourth, billboards, never is).
+constexpr int POLYGON_FACE = 1;
+constexpr int PATCH_FACE = 2;
+constexpr int MESH_FACE = 3;
 extern MapTable<int32_t> BSP_FaceFirstVertex;
 extern MapTable<int32_t> BSP_FaceVertexCount;
 extern MapTable<int32_t> BSP_FaceFirstMeshVertex;

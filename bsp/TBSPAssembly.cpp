@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr int POLYGON_FACE = 1;
-constexpr int PATCH_FACE = 2;
-constexpr int MESH_FACE = 3;
 // A new surface pair starts when the current one has more vertices than this at a face.
 constexpr int SURFACE_VERTEX_BUDGET = 65000;
 // Triangle corners are 16-bit indices, so no surface may hold more vertices than this.

@@ -26,10 +26,6 @@ constexpr int SURF_SKY = 0x4;
 constexpr int SURF_NODRAW = 0x80;
 constexpr int CONTENTS_FOG = 0x40;
 
-constexpr int POLYGON_FACE = 1;
-constexpr int PATCH_FACE = 2;
-constexpr int MESH_FACE = 3;
-
 constexpr int CHECKER_SIDE = 64;
 constexpr int CHECKER_CELL = 8;
 

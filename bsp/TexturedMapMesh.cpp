@@ -25,9 +25,6 @@
 
 namespace {
 
-constexpr int POLYGON_FACE = 1;
-constexpr int PATCH_FACE = 2;
-constexpr int MESH_FACE = 3;
 // Triangle corners are 16-bit indices.
 constexpr int SURFACE_VERTEX_LIMIT = 65536;
 // Not lit by the viewer's light (it is off in this mode). Faces are seen from their front only,
