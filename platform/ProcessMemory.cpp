@@ -23,6 +23,8 @@ constexpr size_t REGION = size_t{64} << 20;
 // buffer a frame asks for), and free memory at the top of a heap goes back only past the trim.
 constexpr int MMAP_THRESHOLD = 32 << 20;
 constexpr int TRIM_THRESHOLD = 512 << 20;
+// The part of the heap above its top laid out in huge pages when the allocator is settled.
+constexpr size_t HUGE_HEAP = size_t{256} << 20;
 
 bool FreshPages(size_t bytes) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -103,6 +105,30 @@ LargeBlocks& TheLargeBlocks() {
   return *blocks;
 }
 
+// The GL driver keeps every texture and every frame buffer in storage from the heap, which it
+// clears when it creates it: each 4 kB page of them costs a page fault, and these faults were
+// a third of a textured level's load. The heap's next stretch is advised for huge pages, which
+// the kernel faults in 2 MB at a time: it is taken in blocks just under the threshold at which
+// the allocator would map them apart, advised, and freed again, to stay at the heap's top below
+// the trim threshold. Only the blocks' headers are touched; the rest costs no memory until used.
+// Where the allocator lays the blocks out otherwise, the advice is lost with them, and nothing
+// else changes.
+void AdviseHugeHeap() {
+#if !defined(__SANITIZE_ADDRESS__)
+  constexpr size_t BLOCK = MMAP_THRESHOLD - HUGE_PAGE;
+  std::vector<void*> blocks;
+  for (size_t advised = 0; advised < HUGE_HEAP; advised += BLOCK) {
+    void* block = std::malloc(BLOCK);
+    if (block == nullptr) break;
+    blocks.push_back(block);
+    auto start = RoundUp(reinterpret_cast<uintptr_t>(block), HUGE_PAGE);
+    auto end = (reinterpret_cast<uintptr_t>(block) + BLOCK) / HUGE_PAGE * HUGE_PAGE;
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+  }
+  for (void* block : blocks) std::free(block);
+#endif
+}
+
 }  // namespace
 
 // Mapped here rather than by the allocator, so that a block is fresh pages whatever the
@@ -137,6 +163,7 @@ void ProcessMemory::FreeZeroed(void* block, size_t bytes, Filling filling) {
 void ProcessMemory::SettleAllocator() {
   mallopt(M_MMAP_THRESHOLD, MMAP_THRESHOLD);
   mallopt(M_TRIM_THRESHOLD, TRIM_THRESHOLD);
+  AdviseHugeHeap();
 }
 
 int64_t ProcessMemory::PageFaults() {

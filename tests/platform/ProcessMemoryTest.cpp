@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -69,6 +72,41 @@ TEST(ProcessMemoryTest, SpaceOfFreedBlocksComesBackZeroed) {
   Block again = Allocate(size_t{1} << 20, Filling::WHOLE);
   EXPECT_TRUE(AllZero(again));
   Free(again);
+}
+
+bool KernelGivesHugePages() {
+  std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string modes;
+  std::getline(setting, modes);
+  return !modes.empty() && modes.find("[never]") == std::string::npos;
+}
+
+// Pages faulted in while `bytes` from the allocator are written whole.
+int64_t FaultsWriting(uint8_t* bytes, size_t size) {
+  const int64_t before = ProcessMemory::PageFaults();
+  std::memset(bytes, 0x5A, size);
+  return ProcessMemory::PageFaults() - before;
+}
+
+// Once settled, the allocator serves large buffers, such as the GL driver's textures, from huge
+// pages: an 8 MB buffer written whole takes a handful of faults instead of one per 4 kB page.
+// Freed and asked for again, it is served from the same memory, with no fault at all.
+TEST(ProcessMemoryTest, SettledAllocatorFaultsLargeBuffersInFewPages) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator serves every block";
+#endif
+  if (!KernelGivesHugePages()) GTEST_SKIP() << "the kernel gives no huge pages";
+  ProcessMemory::SettleAllocator();
+  constexpr size_t SIZE = size_t{8} << 20;
+  constexpr int64_t PAGES = SIZE / (size_t{4} << 10);
+  auto* buffer = static_cast<uint8_t*>(std::malloc(SIZE));
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_LT(FaultsWriting(buffer, SIZE), PAGES / 2);
+  std::free(buffer);
+  buffer = static_cast<uint8_t*>(std::malloc(SIZE));
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(FaultsWriting(buffer, SIZE), 0);
+  std::free(buffer);
 }
 
 }  // namespace
