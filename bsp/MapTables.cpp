@@ -1,5 +1,7 @@
 #include "bsp/MapTables.h"
 
+#include <algorithm>
+
 #include "bsp/TBSP.h"
 #include "bsp/TBSPTexture.h"
 #include "bsp/TBSPentity.h"
@@ -92,4 +94,9 @@ void AllocateMapTables() {
 
   DeleteRecords(TBSP::BSP_TextureList);
   DeleteRecords(TBSP::BSP_EntityList);
+}
+
+std::pair<int, int> ModelFaces(int model, int face_count) {
+  const auto m = static_cast<size_t>(model);
+  return {std::max(BSP_ModelFirstFace[m], 0), std::min(BSP_ModelLastFace[m], face_count - 1)};
 }

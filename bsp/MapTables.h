@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/ZeroedAllocator.h"
@@ -62,6 +63,9 @@ extern MapTable<float> BSP_ModelMaxY;
 extern MapTable<float> BSP_ModelMaxZ;
 extern MapTable<int32_t> BSP_ModelFirstFace;
 extern MapTable<int32_t> BSP_ModelLastFace;
+// The first and last face of `model`, clipped to the `face_count` faces the file holds, so that a
+// broken range cannot run outside the tables, nor into entries that no face of the level filled.
+std::pair<int, int> ModelFaces(int model, int face_count);
 
 // Parts of the last split text (the map object's SplitString).
 constexpr int BSP_SPLIT_PART_COUNT = 99;

@@ -105,14 +105,6 @@ private:
   Rules none;
 };
 
-// The model's faces clipped to the faces the file holds, so a broken range cannot run outside
-// the tables, nor into entries that no face of the level filled.
-std::pair<int, int> ModelFaces(int model, int face_count) {
-  int first = std::max(BSP_ModelFirstFace[model], 0);
-  int last = std::min(BSP_ModelLastFace[model], face_count - 1);
-  return {first, last};
-}
-
 // Truncation toward zero, kept within a range whose sizes and halves cannot overflow an int
 // (real levels span a few ten thousand units); not-a-number counts as 0.
 int32_t TruncateCoordinate(float value) {

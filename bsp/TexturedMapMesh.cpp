@@ -79,8 +79,7 @@ public:
       map.lightmap_pass->EntityFX(MESH_FX);
     }
     UploadLightmaps();
-    patch_subdivisions = bsp.PatchSubdivisions();
-    tessellator = PatchTessellator(std::max(patch_subdivisions, 1));
+    tessellator = PatchTessellator(std::max(bsp.PatchSubdivisions(), 1));
     Plan(bsp);
   }
 
@@ -152,9 +151,8 @@ private:
   }
 
   // The vertices of a face, once each, and its triangles as three numbers of them each, into
-  // `vertices` and `corners`. False when the face cannot be drawn: a patch face while patches are
-  // left out, or one that is malformed; another face with an entry or a vertex outside its table
-  // or outside the face's own vertices.
+  // `vertices` and `corners`. False when the face cannot be drawn: a malformed patch face; another
+  // face with an entry or a vertex outside its table or outside the face's own vertices.
   bool FaceGeometry(int face, std::vector<PatchTessellator::Vertex>& vertices, std::vector<int>& corners) {
     if (BSP_FaceType[static_cast<size_t>(face)] != PATCH_FACE) {
       if (!FaceVertices(face, numbers, corners)) return false;
@@ -162,7 +160,7 @@ private:
       for (int vertex : numbers) vertices.push_back(TableVertex(static_cast<size_t>(vertex)));
       return true;
     }
-    if (patch_subdivisions == 0 || !tessellator.TessellateFace(face)) return false;
+    if (!tessellator.TessellateFace(face)) return false;
     vertices = tessellator.Vertices();
     corners = tessellator.Corners();
     return true;
@@ -211,28 +209,22 @@ private:
     std::map<GroupKey, int> group_of;
     std::vector<PatchTessellator::Vertex> vertices;
     std::vector<int> corners;
-    for (int model = 0; model < bsp.BSP_ModelCount; ++model) {
-      const int first = std::max(BSP_ModelFirstFace[static_cast<size_t>(model)], 0);
-      const int last = std::min(BSP_ModelLastFace[static_cast<size_t>(model)], bsp.BSP_FaceCount - 1);
-      for (int face = first; face <= last; ++face) {
-        const int type = BSP_FaceType[static_cast<size_t>(face)];
-        if (type != POLYGON_FACE && type != MESH_FACE && type != PATCH_FACE) continue;
-        const Material* material = FaceMaterial(face);
-        if (!material || !FaceGeometry(face, vertices, corners)) continue;
-        if (static_cast<int>(vertices.size()) > SURFACE_VERTEX_LIMIT) continue;
-        const int lightmap = FaceLightmap(face, *material);
-        const GroupKey key{BSP_FaceTexture[static_cast<size_t>(face)], lightmap < 0 ? -1 : atlas.PageOf(lightmap)};
-        auto [found, added] = group_of.emplace(key, static_cast<int>(groups.size()));
-        if (added) groups.push_back({key, {{0, 0}}});
-        Group& group = groups[static_cast<size_t>(found->second)];
-        if (group.surfaces.back().first + static_cast<int>(vertices.size()) > SURFACE_VERTEX_LIMIT) {
-          group.surfaces.emplace_back(0, 0);
-        }
-        group.surfaces.back().first += static_cast<int>(vertices.size());
-        group.surfaces.back().second += static_cast<int>(corners.size() / 3);
-        faces.push_back({face, found->second});
+    ForEachDrawnFace(bsp, [&](int face) {
+      const Material* material = FaceMaterial(face);
+      if (!material || !FaceGeometry(face, vertices, corners)) return;
+      if (static_cast<int>(vertices.size()) > SURFACE_VERTEX_LIMIT) return;
+      const int lightmap = FaceLightmap(face, *material);
+      const GroupKey key{BSP_FaceTexture[static_cast<size_t>(face)], lightmap < 0 ? -1 : atlas.PageOf(lightmap)};
+      auto [found, added] = group_of.emplace(key, static_cast<int>(groups.size()));
+      if (added) groups.push_back({key, {{0, 0}}});
+      Group& group = groups[static_cast<size_t>(found->second)];
+      if (group.surfaces.back().first + static_cast<int>(vertices.size()) > SURFACE_VERTEX_LIMIT) {
+        group.surfaces.emplace_back(0, 0);
       }
-    }
+      group.surfaces.back().first += static_cast<int>(vertices.size());
+      group.surfaces.back().second += static_cast<int>(corners.size() / 3);
+      faces.push_back({face, found->second});
+    });
   }
 
   // The brush of a group's surfaces, and of their lightmap pass where there is one.
@@ -345,7 +337,6 @@ private:
   std::vector<int> slot;   // and the number it got there
   int epoch = 0;
   int64_t vertex_table = 0;  // vertices the level holds
-  int patch_subdivisions = 0;  // 0: patch faces are left out, as the map's meshes leave them
   PatchTessellator tessellator;
   std::vector<int> numbers;  // a face's vertex numbers in the file, while its geometry is read
   std::vector<Group> groups;

@@ -27,6 +27,11 @@ std::string ZipErrorText(zip_error_t* error) {
   }
 }
 
+// An entry that held fewer or more bytes than its directory record promised.
+std::string SizeMismatch(uint64_t inflated, uint64_t promised) {
+  return "inflates to " + std::to_string(inflated) + " bytes, not the " + std::to_string(promised) + " the archive gives";
+}
+
 // Reads up to `size` bytes of an open entry and returns how many it gave before its end; on a
 // read error `problem` says what is wrong.
 uint64_t ReadUpTo(zip_file_t* file, uint8_t* into, uint64_t size, std::string& problem) {
@@ -157,7 +162,7 @@ std::unique_ptr<ByteBlock> ZipArchive::ReadStored(int64_t index, const zip_stat_
   auto block = ByteBlock::Allocate(static_cast<size_t>(stat.size));
   uint64_t got = ReadUpTo(file, block->MutableData(), stat.size, problem);
   if (problem.empty() && got < stat.size) {
-    problem = "inflates to " + std::to_string(got) + " bytes, not the " + std::to_string(stat.size) + " the archive gives";
+    problem = SizeMismatch(got, stat.size);
   }
   // One byte more reaches the end of the entry, where libzip checks the CRC.
   if (problem.empty()) {
@@ -206,8 +211,7 @@ std::unique_ptr<ByteBlock> ZipArchive::Inflate(int64_t index, const zip_stat_t& 
     default: problem = "damaged compressed data"; return nullptr;
   }
   if (inflated != stat.size) {
-    problem = "inflates to " + std::to_string(inflated) + " bytes, not the " + std::to_string(stat.size) +
-              " the archive gives";
+    problem = SizeMismatch(inflated, stat.size);
     return nullptr;
   }
   if (libdeflate_crc32(0, block->Data(), block->Size()) != stat.crc) {
