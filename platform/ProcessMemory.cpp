@@ -23,7 +23,7 @@ constexpr size_t REGION = size_t{64} << 20;
 // buffer a frame asks for), and free memory at the top of a heap goes back only past the trim.
 constexpr int MMAP_THRESHOLD = 32 << 20;
 constexpr int TRIM_THRESHOLD = 512 << 20;
-// The part of the heap above its top laid out in huge pages when the allocator is settled.
+// How much of the heap, above its top when the allocator is settled, is advised for huge pages.
 constexpr size_t HUGE_HEAP = size_t{256} << 20;
 
 bool FreshPages(size_t bytes) {

@@ -21,7 +21,8 @@ public:
   static void FreeZeroed(void* block, size_t bytes, Filling filling);
 
   // Keeps memory the process frees for its next allocations instead of returning it to the
-  // kernel at once. Called when the first GL window opens; see the source for why.
+  // kernel at once, and lays the heap's next stretch out in huge pages. Called when the first GL
+  // window opens; see the source for why.
   static void SettleAllocator();
 
   // Minor page faults of the process so far: pages the kernel mapped in on first touch, each
