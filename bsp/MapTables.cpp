@@ -100,3 +100,13 @@ std::pair<int, int> ModelFaces(int model, int face_count) {
   const auto m = static_cast<size_t>(model);
   return {std::max(BSP_ModelFirstFace[m], 0), std::min(BSP_ModelLastFace[m], face_count - 1)};
 }
+
+void ForEachDrawnFace(int model_count, int face_count, bool patches, const std::function<void(int face)>& visit) {
+  for (int model = 0; model < model_count; ++model) {
+    const auto [first, last] = ModelFaces(model, face_count);
+    for (int face = first; face <= last; ++face) {
+      const int type = BSP_FaceType[static_cast<size_t>(face)];
+      if (type == POLYGON_FACE || type == MESH_FACE || (type == PATCH_FACE && patches)) visit(face);
+    }
+  }
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,6 +67,9 @@ extern MapTable<int32_t> BSP_ModelLastFace;
 // The first and last face of `model`, clipped to the `face_count` faces the file holds, so that a
 // broken range cannot run outside the tables, nor into entries that no face of the level filled.
 std::pair<int, int> ModelFaces(int model, int face_count);
+// Calls `visit` with every face of the first `model_count` models that the map's meshes draw, in
+// the file's order: polygons, triangle meshes and, when `patches`, patch faces.
+void ForEachDrawnFace(int model_count, int face_count, bool patches, const std::function<void(int face)>& visit);
 
 // Parts of the last split text (the map object's SplitString).
 constexpr int BSP_SPLIT_PART_COUNT = 99;

@@ -170,22 +170,16 @@ struct AssemblyPlan {
 // Patches take part when `subdivisions` is above 0.
 AssemblyPlan PlanAssembly(int model_count, int face_count, const TextureRules& textures, int subdivisions) {
   AssemblyPlan plan;
-  for (int model = 0; model < model_count; ++model) {
-    auto [first_face, last_face] = ModelFaces(model, face_count);
-    for (int face = first_face; face <= last_face; ++face) {
-      int type = BSP_FaceType[face];
-      bool patch = type == PATCH_FACE && subdivisions > 0;
-      if (type != POLYGON_FACE && type != MESH_FACE && !patch) continue;
-      int excluded = textures.Exclusions(face);
-      plan.exclusions += excluded;
-      if (excluded > 0 || !InTable(BSP_FaceTexture[face], BSP_TextureName)) continue;
-      if (patch) {
-        plan.AddPatch(face, subdivisions);
-      } else if (FaceVerticesInTables(face)) {
-        plan.AddFace(face, FaceTriangleCount(face));
-      }
+  ForEachDrawnFace(model_count, face_count, subdivisions > 0, [&](int face) {
+    int excluded = textures.Exclusions(face);
+    plan.exclusions += excluded;
+    if (excluded > 0 || !InTable(BSP_FaceTexture[face], BSP_TextureName)) return;
+    if (BSP_FaceType[face] == PATCH_FACE) {
+      plan.AddPatch(face, subdivisions);
+    } else if (FaceVerticesInTables(face)) {
+      plan.AddFace(face, FaceTriangleCount(face));
     }
-  }
+  });
   return plan;
 }
 

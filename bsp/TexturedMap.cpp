@@ -288,22 +288,11 @@ void TexturedMap::StartPreparing(const TBSP& map, const std::string& level_path,
   lightmaps = MapLightmaps::Read(level_path, level, map.BSP_FaceCount);
 }
 
-void TexturedMap::ForEachDrawnFace(const TBSP& map, const std::function<void(int face)>& visit) {
-  const bool patches = map.PatchSubdivisions() > 0;
-  for (int model = 0; model < map.BSP_ModelCount; ++model) {
-    const auto [first, last] = ModelFaces(model, map.BSP_FaceCount);
-    for (int face = first; face <= last; ++face) {
-      const int type = BSP_FaceType[static_cast<size_t>(face)];
-      if (type == POLYGON_FACE || type == MESH_FACE || (type == PATCH_FACE && patches)) visit(face);
-    }
-  }
-}
-
 // The texture records of the faces the mesh may draw. Billboards and flares are not drawn, and a
 // level's sky box pictures for them are often the largest it has.
 std::vector<bool> TexturedMap::UsedTextures(const TBSP& map) {
   std::vector<bool> used(static_cast<size_t>(std::max(map.BSP_TextureCount, 0)), false);
-  ForEachDrawnFace(map, [&](int face) {
+  ForEachDrawnFace(map.BSP_ModelCount, map.BSP_FaceCount, map.PatchSubdivisions() > 0, [&](int face) {
     const int texture = BSP_FaceTexture[static_cast<size_t>(face)];
     if (texture >= 0 && texture < map.BSP_TextureCount) used[static_cast<size_t>(texture)] = true;
   });

@@ -112,9 +112,6 @@ private:
   // takes what it decodes.
   void BuildAround(const TBSP& map, bool multitexture, const std::function<void(const DecodedImage&)>& decode);
 
-  // Calls `visit` with every face the textured mesh may draw, in the file's order: polygons,
-  // meshes and, when the map tessellates them, patches, of every model.
-  static void ForEachDrawnFace(const TBSP& map, const std::function<void(int face)>& visit);
   static std::vector<bool> UsedTextures(const TBSP& map);
   void CountForReport(const GameArchives& archives);
 

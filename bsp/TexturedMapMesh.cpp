@@ -209,7 +209,7 @@ private:
     std::map<GroupKey, int> group_of;
     std::vector<PatchTessellator::Vertex> vertices;
     std::vector<int> corners;
-    ForEachDrawnFace(bsp, [&](int face) {
+    ForEachDrawnFace(bsp.BSP_ModelCount, bsp.BSP_FaceCount, bsp.PatchSubdivisions() > 0, [&](int face) {
       const Material* material = FaceMaterial(face);
       if (!material || !FaceGeometry(face, vertices, corners)) return;
       if (static_cast<int>(vertices.size()) > SURFACE_VERTEX_LIMIT) return;
