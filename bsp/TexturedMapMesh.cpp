@@ -41,7 +41,13 @@ constexpr int LIGHTMAP_UV_SET = 1;
 // Mipmaps from the nearest level, as other engines draw these levels: blending two levels costs
 // a software renderer a third of the frame.
 constexpr int TEXTURE_FLAGS = TTexture::COLOUR | TTexture::MIPMAPPED | TTexture::NEAREST_MIPMAP;
-constexpr int LIGHTMAP_FLAGS = TTexture::COLOUR | TTexture::CLAMP_U | TTexture::CLAMP_V;
+// Lightmaps are drawn from their full size alone, filtered bilinearly, as the games draw them:
+// the pages' smaller levels would blend neighbouring lightmaps at their edges. The levels are
+// still made, since a software renderer samples from a mipmapped texture held to its first level
+// faster than from one without levels, and far faster than blending two levels (a tenth of
+// the frame on oacmpctf3).
+constexpr int LIGHTMAP_FLAGS = TTexture::COLOUR | TTexture::MIPMAPPED | TTexture::NEAREST_MIPMAP |
+                               TTexture::FULL_SIZE_LEVEL | TTexture::CLAMP_U | TTexture::CLAMP_V;
 
 // What the faces of one surface share.
 struct GroupKey {

@@ -34,6 +34,11 @@ public:
   // bilinearly, instead of blending the two nearest levels; faster where texturing is done in
   // software, at the cost of a visible step between levels.
   static constexpr int NEAREST_MIPMAP = 1024;
+  // With MIPMAPPED: drawn from the full-size level alone, however small the texture appears, as
+  // if it had no mipmaps. For a sheet of separate pictures, whose smaller levels blend
+  // neighbouring pictures into each other at their edges. A software renderer also samples such
+  // a texture faster than one that has no smaller levels at all.
+  static constexpr int FULL_SIZE_LEVEL = 2048;
 
   // Blend modes.
   static constexpr int BLEND_REPLACE = 1;

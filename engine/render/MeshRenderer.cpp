@@ -200,6 +200,9 @@ GLuint FrameName(const TTexture& texture, int frame) {
   return texture.gltex[static_cast<size_t>(std::clamp(frame, 0, last))];
 }
 
+// GL's own default: no limit on how small a level may be used.
+constexpr float DEFAULT_MAX_LOD = 1000.0f;
+
 GLint MinificationFilter(int flags) {
   if ((flags & TTexture::MIPMAPPED) == 0) return GL_LINEAR;
   return (flags & TTexture::NEAREST_MIPMAP) != 0 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
@@ -224,6 +227,7 @@ void BindLayerTexture(const TTexture& texture, GLuint name) {
   glBindTexture(GL_TEXTURE_2D, name);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinificationFilter(flags));
+  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_LOD, (flags & TTexture::FULL_SIZE_LEVEL) != 0 ? 0.0f : DEFAULT_MAX_LOD);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S,
                   (flags & TTexture::CLAMP_U) != 0 ? GL_CLAMP_TO_EDGE : GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T,

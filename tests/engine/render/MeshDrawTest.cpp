@@ -561,15 +561,18 @@ TEST_F(MeshBufferTest, BuffersAreDeletedBelowTheThresholdAndWithTheSurface) {
 }
 
 // The flags choose how a minified texture is filtered: one level bilinearly, two levels blended
-// (trilinear), or the nearest level alone bilinearly.
+// (trilinear), the nearest level alone bilinearly, or the full-size level whatever the size.
 TEST_F(MeshDrawTest, MipmapFlagsChooseTheMinificationFilter) {
+  constexpr float ANY_LEVEL = 1000.0f;
   const struct {
     int flags;
     GLint filter;
-  } cases[] = {{TTexture::COLOUR, GL_LINEAR},
-               {TTexture::MIPMAPPED, GL_LINEAR_MIPMAP_LINEAR},
-               {TTexture::MIPMAPPED | TTexture::NEAREST_MIPMAP, GL_LINEAR_MIPMAP_NEAREST},
-               {TTexture::NEAREST_MIPMAP, GL_LINEAR}};
+    float max_lod;
+  } cases[] = {{TTexture::COLOUR, GL_LINEAR, ANY_LEVEL},
+               {TTexture::MIPMAPPED, GL_LINEAR_MIPMAP_LINEAR, ANY_LEVEL},
+               {TTexture::MIPMAPPED | TTexture::NEAREST_MIPMAP, GL_LINEAR_MIPMAP_NEAREST, ANY_LEVEL},
+               {TTexture::NEAREST_MIPMAP, GL_LINEAR, ANY_LEVEL},
+               {TTexture::MIPMAPPED | TTexture::NEAREST_MIPMAP | TTexture::FULL_SIZE_LEVEL, GL_LINEAR_MIPMAP_NEAREST, 0.0f}};
   for (const auto& c : cases) {
     TMesh* cube = Cube(255, 255, 255, 1);
     TTexture* texture = Texture(0, 0, 255, 255, 2);
@@ -577,8 +580,11 @@ TEST_F(MeshDrawTest, MipmapFlagsChooseTheMinificationFilter) {
     EntityTexture(cube, texture, 0, 0);
     cube->Update();
     GLint filter = 0;
+    GLfloat max_lod = -1;
     glBindTexture(GL_TEXTURE_2D, texture->gltex[0]);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LOD, &max_lod);
+    EXPECT_EQ(max_lod, c.max_lod) << "flags " << c.flags;
     EXPECT_EQ(filter, c.filter) << "flags " << c.flags;
   }
 }
