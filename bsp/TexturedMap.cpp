@@ -89,6 +89,7 @@ public:
       // of the fog, else grey.
       material.kind = Material::Kind::FLAT;
       material.translucent = fog;
+      material.sky = sky && !fog;
       if (shader) AddFiles(files, shader->editor_image);
       AddFiles(files, name);
       if (shader && shader->has_fog_colour) {

@@ -26,7 +26,9 @@ class TTexture;
 // names the picture; failing that the name itself is tried as a .tga and then as a .jpg file.
 // A texture that cannot be found or decoded is drawn with a magenta and black checker. Shaders
 // of sky and fog, and shaders without an image stage, are drawn flat in the average colour of
-// their editor image (fog translucent); faces the games never draw (nodraw) are left out.
+// their editor image (fog translucent); faces the games never draw (nodraw) are left out. The sky
+// lies behind everything, as the games draw it at infinity: its faces are drawn first, into a
+// child of the mesh, and hide nothing.
 //
 // Lightmapped faces are drawn as lightmap x texture x 4 (the games' overbright scaling: the
 // lightmap doubled with its hue kept in the first texture unit, the texture doubling again in the
@@ -50,6 +52,7 @@ public:
     int image = -1;        // index into images; -1 draws the checker
     std::array<std::uint8_t, 3> flat{128, 128, 128};  // grey unless a picture or fog gives another
     bool translucent = false;  // fog
+    bool sky = false;
     bool alpha_test = false;
     bool two_sided = false;
     ShaderScripts::Blend blend = ShaderScripts::Blend::OPAQUE;

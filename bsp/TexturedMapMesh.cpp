@@ -283,7 +283,7 @@ private:
         pass_brush.BrushBlend(TBrush::BLEND_MULTIPLY);
       }
       for (const auto& [vertices, triangles] : groups[g].surfaces) {
-        TSurface* surface = map.mesh->CreateSurface(&brush);
+        TSurface* surface = MeshOf(groups[g])->CreateSurface(&brush);
         surface->ReserveSurface(vertices, triangles);
         targets[g].surfaces.push_back(surface);
         if (!pass) continue;
@@ -305,6 +305,18 @@ private:
       AddFace(*target.surfaces[target.current], group, lightmap, vertices, corners, false);
       if (!target.passes.empty()) AddFace(*target.passes[target.current], group, lightmap, vertices, corners, true);
     }
+  }
+
+  // The sky's faces go into a mesh of their own, drawn before everything else without depth:
+  // behind everything, and cheaper for a software renderer, as they may fill the window.
+  TMesh* MeshOf(const Group& group) {
+    if (!map.materials[static_cast<size_t>(group.key.texture)].sky) return map.mesh;
+    if (!sky) {
+      sky = TMesh::CreateMesh(map.mesh);
+      sky->EntityFX(MESH_FX);
+      sky->EntityOrder(1);
+    }
+    return sky;
   }
 
   void AddFace(TSurface& surface, const Group& group, int lightmap, const std::vector<PatchTessellator::Vertex>& vertices,
@@ -348,6 +360,7 @@ private:
   std::vector<Group> groups;
   std::vector<PlannedFace> faces;
   std::vector<TTexture*> lightmap_pages;
+  TMesh* sky = nullptr;  // a child of the mesh, made for the first sky face
   std::map<std::pair<const Pixmap*, int>, TTexture*> textures;  // by picture (none: the checker) and flags
 };
 

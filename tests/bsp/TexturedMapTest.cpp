@@ -66,22 +66,22 @@ struct TexturedLevelRun {
   }
 
   // The vertex at (x, y) of the square below: texture and lightmap laid once across it.
-  static BspWriter::Vertex SquareVertex(float x, float y) {
+  static BspWriter::Vertex SquareVertex(float x, float y, float height = 0) {
     BspWriter::Vertex vertex;
-    vertex.position = {x, y, 0};
+    vertex.position = {x, y, height};
     vertex.uv = {x / 128, y / 128};
     vertex.lightmap_uv = {(x + 64) / 128, (y + 64) / 128};
     return vertex;
   }
 
-  // A square of side 128 around the origin at height 0 facing up, with its own vertices.
-  void AddSquare(int texture, int lightmap, std::array<uint8_t, 4> colour = {255, 255, 255, 255}) {
+  // A square of side 128 around the origin at `height` facing up, with its own vertices.
+  void AddSquare(int texture, int lightmap, std::array<uint8_t, 4> colour = {255, 255, 255, 255}, float height = 0) {
     BspWriter::Face face = NextFace(1, texture, lightmap, 4);
     face.first_mesh_vertex = static_cast<int32_t>(writer.mesh_vertices.size());
     face.mesh_vertex_count = 6;
     const float corners[4][2] = {{-64, -64}, {64, -64}, {64, 64}, {-64, 64}};
     for (const auto& corner : corners) {
-      BspWriter::Vertex vertex = SquareVertex(corner[0], corner[1]);
+      BspWriter::Vertex vertex = SquareVertex(corner[0], corner[1], height);
       vertex.color = colour;
       writer.vertices.push_back(vertex);
     }
@@ -406,6 +406,23 @@ TEST_F(TexturedMapDrawing, SkiesAreDrawnFlatInTheirImagesColour) {
     level.AddArchive({Tga("textures/a/night.tga", {20, 40, 60})});
     level.Prepare();
     EXPECT_PRED3(NearColour, DrawFromAbove(level.textured, *level.run.map, multitexture), (Rgba{20, 40, 60, 255}), 2);
+    TearDown();
+  }
+}
+
+// The sky lies behind everything, as the games draw it at infinity: a sky face nearer the camera
+// than the floor does not hide it.
+TEST_F(TexturedMapDrawing, TheSkyHidesNothing) {
+  for (bool multitexture : {true, false}) {
+    SCOPED_TRACE(multitexture ? "two units" : "two passes");
+    TexturedLevelRun level;
+    level.writer.textures = {{"textures/a/floor"}, {"textures/a/night", 4, 0}};
+    level.writer.AddLightmap(16, 32, 48);
+    level.AddSquare(0, 0);
+    level.AddSquare(1, 0, {255, 255, 255, 255}, 10);
+    level.AddArchive({Tga("textures/a/floor.tga", {200, 100, 60}), Tga("textures/a/night.tga", {20, 40, 60})});
+    level.Prepare();
+    EXPECT_PRED3(NearColour, DrawFromAbove(level.textured, *level.run.map, multitexture), (Rgba{50, 50, 45, 255}), 3);
     TearDown();
   }
 }
