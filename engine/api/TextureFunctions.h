@@ -8,7 +8,10 @@ class TTexture;
 // Textures
 //
 // Texture flags: 1 colour, 2 alpha, 4 masked (black is transparent), 8 mipmapped, 16 clamp u,
-// 32 clamp v, 64 sphere map, 128 cube map. Every load of a 2D texture makes a new texture; a
+// 32 clamp v, 64 sphere map, 128 cube map; with 8, 1024 takes minified texels from the nearest
+// level alone instead of blending two (faster where texturing is done in software), and 2048
+// draws from the full-size level alone, for a sheet of separate pictures whose smaller levels
+// would blend them into each other at their edges. Every load of a 2D texture makes a new texture; a
 // loaded cube map is shared with every later load of the same file, flags and settings (blend,
 // scale, position, rotation). Cube faces are numbered 0-5: left, front, right, back, up, down,
 // each pictured as seen from inside the cube: the four around it upright, the up face with its
