@@ -173,7 +173,7 @@ private:
     std::string key;  // lower case
     std::string file;
     bool whole;
-    auto operator<=>(const Request& other) const { return std::tie(key, whole) <=> std::tie(other.key, other.whole); }
+    bool operator<(const Request& other) const { return std::tie(key, whole) < std::tie(other.key, other.whole); }
     bool operator==(const Request& other) const { return key == other.key && whole == other.whole; }
   };
   static constexpr int AVERAGE_REDUCTION = 8;
