@@ -53,7 +53,9 @@ int TEntity::LoadAnimSeq(const std::string& file) {
 }
 
 int TEntity::ExtractAnimSeq(int first_frame, int last_frame, int seq) {
-  if (!TAnimation::SequenceExists(*this, seq)) return 0;
+  // A range that ends before it starts would play backwards from a negative length; like a
+  // sequence that does not exist, it adds nothing.
+  if (!TAnimation::SequenceExists(*this, seq) || last_frame < first_frame) return 0;
   const int offset = seq != 0 ? anim_seqs_first[static_cast<size_t>(seq)] : 0;
   return AddSequence(*this, first_frame + offset, last_frame + offset);
 }

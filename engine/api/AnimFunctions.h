@@ -19,7 +19,8 @@ class TEntity;
 int Animate(TEntity* ent, int mode, float speed, int seq, int trans);
 // Poses the entity at frame time of sequence seq.
 int SetAnimTime(TEntity* ent, float time, int seq);
-// Makes frames first_frame to last_frame of sequence seq a new sequence; returns its number.
+// Makes frames first_frame to last_frame of sequence seq a new sequence; returns its number, 0
+// when seq does not exist or last_frame lies before first_frame.
 int ExtractAnimSeq(TEntity* ent, int first_frame, int last_frame, int seq);
 // Appends the animation of another model file as a new sequence; returns its number, 0 when it
 // cannot. Raises B3dLoadError for a model file that cannot be used, like LoadAnimMesh.

@@ -137,7 +137,8 @@ public:
   // makes these do nothing (queries return 0).
   // Appends the animation of another model file as a new sequence; its number, or 0.
   virtual int LoadAnimSeq(const std::string& file);
-  // A new sequence of frames first..last of sequence `seq` (counted from its start); its number.
+  // A new sequence of frames first..last of sequence `seq` (counted from its start); its number,
+  // or 0 when `seq` does not exist or last lies before first.
   virtual int ExtractAnimSeq(int first_frame, int last_frame, int seq);
   // mode 0 pose once, 1 loop, 2 ping-pong, 3 play once; trans > 0 blends into the sequence
   // over that many world updates.

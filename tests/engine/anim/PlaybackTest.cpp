@@ -219,6 +219,18 @@ TEST_F(PlaybackTest, ExtractedSequencesCountFromTheStartOfTheirSource) {
   EXPECT_EQ(AnimSeq(mesh), 2);
 }
 
+TEST_F(PlaybackTest, ExtractingARangeThatEndsBeforeItStartsChangesNothing) {
+  TMesh* mesh = CreateMesh(nullptr);
+  mesh->anim_seqs_last[0] = 400;
+  EXPECT_EQ(ExtractAnimSeq(mesh, 300, 100, 0), 0);
+  EXPECT_EQ(mesh->no_seqs, 0);
+  EXPECT_EQ(mesh->anim_seqs_first.size(), 1u);
+  // One frame is a range; it is the sequence a still pose is played from.
+  EXPECT_EQ(ExtractAnimSeq(mesh, 300, 300, 0), 1);
+  Animate(mesh, 1, 1, 1, 0);
+  EXPECT_EQ(AnimLength(mesh), 0);
+}
+
 TEST_F(PlaybackTest, LoadAnimSeqAppendsTheKeysOfBonesWithTheSameName) {
   TempDir dir;
   // A second file moving upper only over 10 frames, and a third moving lower only.
