@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -69,6 +70,14 @@ struct Setting {
   std::string keyword;  // lower case
   std::vector<std::string> values;
 };
+
+// A number of a script, read from the start of its text as the games read it. Text that is no
+// number reads as 0, and so does a number that is not finite ("nan", "inf", "1e999"): nothing
+// drawn from a script has a use for one.
+float Number(const std::string& text) {
+  const float value = std::strtof(text.c_str(), nullptr);
+  return std::isfinite(value) ? value : 0.0f;
+}
 
 bool IsImageMap(const std::string& name) {
   return !name.empty() && name[0] != '$' && name[0] != '*';
@@ -177,7 +186,7 @@ ShaderScripts::Shader ReadShader(Tokens& tokens, bool& complete) {
       if (values.size() >= 3) {
         shader.has_fog_colour = true;
         for (size_t c = 0; c < 3; ++c) {
-          shader.fog_colour[c] = std::clamp(static_cast<float>(std::strtod(values[c].c_str(), nullptr)), 0.0f, 1.0f);
+          shader.fog_colour[c] = std::clamp(Number(values[c]), 0.0f, 1.0f);
         }
       }
     } else if (setting.keyword == "cull") {

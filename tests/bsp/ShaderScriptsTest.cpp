@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+
 // Written as the games' scripts are: comments of both kinds, settings in any letter case, stages
 // of lightmap and image in either order, and values in parentheses.
 constexpr const char* SCRIPT = R"(
@@ -134,5 +137,27 @@ TEST(ShaderScripts, DamagedScriptsKeepWhatCameBefore) {
     ShaderScripts scripts;
     scripts.Add(c.text);
     EXPECT_EQ(scripts.Count(), c.shaders) << c.text;
+  }
+}
+
+// A number that is not finite reads as text that is no number: 0. Out-of-range colours are kept
+// within 0-1 only after that, so nothing not finite reaches what is drawn.
+TEST(ShaderScripts, NumbersThatAreNotFiniteReadAsZero) {
+  const struct {
+    const char* values;
+    std::array<float, 3> colour;
+  } cases[] = {
+      {"( nan 0.25 1 )", {0.0f, 0.25f, 1.0f}},
+      {"( -NaN inf -inf )", {0.0f, 0.0f, 0.0f}},
+      {"( 1e999 -1e39 infinity )", {0.0f, 0.0f, 0.0f}},
+      {"( grey 0.5 2 )", {0.0f, 0.5f, 1.0f}},
+  };
+  for (const auto& c : cases) {
+    ShaderScripts scripts;
+    scripts.Add(std::string("textures/fog/murk { fogparms ") + c.values + " 512 }");
+    const auto* murk = scripts.Find("textures/fog/murk");
+    ASSERT_TRUE(murk) << c.values;
+    ASSERT_TRUE(murk->has_fog_colour) << c.values;
+    EXPECT_EQ(murk->fog_colour, c.colour) << c.values;
   }
 }
