@@ -137,6 +137,15 @@ std::unique_ptr<ByteBlock> ZipArchive::ReadEntry(const std::string& name, int64_
     error = entry + " is " + std::to_string(stat.size) + " bytes, more than the limit of " + std::to_string(max_size);
     return nullptr;
   }
+  // The directory's sizes are claims until the data is read, and an archive opened without the
+  // consistency check has had none of them compared with its bytes: the compressed bytes must lie
+  // within the archive, which also keeps the product below far from overflowing.
+  const auto archive_size = static_cast<uint64_t>(bytes->Size());
+  if (stat.comp_size > archive_size) {
+    error = entry + " claims " + std::to_string(stat.comp_size) + " compressed bytes, more than the archive's " +
+            std::to_string(archive_size);
+    return nullptr;
+  }
   uint64_t most = stat.comp_method == ZIP_CM_STORE ? stat.comp_size : stat.comp_size * DEFLATE_MAX_RATIO + DEFLATE_SLACK;
   if (stat.size > most) {
     error = entry + " claims " + std::to_string(stat.size) + " bytes from " + std::to_string(stat.comp_size) +

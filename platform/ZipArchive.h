@@ -40,10 +40,10 @@ public:
   ZipArchive& operator=(const ZipArchive&) = delete;
 
   const std::vector<std::string>& EntryNames() const { return names; }
-  // Reads entry `name` whole. Its size is checked against `max_size` and against what its
-  // compressed bytes can hold before anything is allocated, and no more than that size (and
-  // one byte to notice an entry that inflates further) is ever inflated. The data must match
-  // the size and CRC the archive gives for it.
+  // Reads entry `name` whole. Its sizes are checked before anything is allocated: its compressed
+  // bytes against the archive's size, its size against `max_size` and against what its
+  // compressed bytes can hold; and no more than that size (and one byte to notice an entry that
+  // inflates further) is ever inflated. The data must match the size and CRC the archive gives.
   std::unique_ptr<ByteBlock> ReadEntry(const std::string& name, int64_t max_size, std::string& error);
 
   // Whether a name stays inside the folder an archive would be unpacked to.

@@ -13,14 +13,16 @@ std::vector<uint8_t> Bytes(size_t size, uint8_t seed) {
   return bytes;
 }
 
-std::unique_ptr<ZipArchive> OpenZip(const std::vector<uint8_t>& zip, std::string& error) {
-  return ZipArchive::OpenBytes(ByteBlock::CopyOf(zip.data(), zip.size()), error);
+std::unique_ptr<ZipArchive> OpenZip(const std::vector<uint8_t>& zip, std::string& error,
+                                    ZipArchive::Checks checks = ZipArchive::Checks::WHOLE_ARCHIVE) {
+  return ZipArchive::OpenBytes(ByteBlock::CopyOf(zip.data(), zip.size()), error, checks);
 }
 
 // The error of opening `zip` and reading its entry "maps/a.bsp" with at most `max_size` bytes.
-std::string ReadError(const std::vector<uint8_t>& zip, int64_t max_size = 1 << 20) {
+std::string ReadError(const std::vector<uint8_t>& zip, int64_t max_size = 1 << 20,
+                      ZipArchive::Checks checks = ZipArchive::Checks::WHOLE_ARCHIVE) {
   std::string error;
-  auto archive = OpenZip(zip, error);
+  auto archive = OpenZip(zip, error, checks);
   if (archive && archive->ReadEntry("maps/a.bsp", max_size, error)) return "read";
   return error;
 }
@@ -88,6 +90,38 @@ TEST(ZipArchive, RefusesBadArchivesWithTheProblem) {
        "entry maps/a.bsp uses compression method 12; only stored and deflated entries are read"},
   };
   for (const auto& c : cases) EXPECT_TRUE(ReadError(c.zip, c.max_size).starts_with(c.error)) << c.name << ": " << ReadError(c.zip, c.max_size);
+}
+
+// A game folder's archives are opened without the consistency check, so the sizes their
+// directories claim meet nothing but the reader: a claim beyond the archive's own bytes is
+// refused before anything is allocated for it (the first two asked for 4 GB and 2^62 bytes).
+TEST(ZipArchive, RefusesSizesBeyondTheArchiveBeforeAllocating) {
+  const auto data = Bytes(50, 5);
+  auto small = ZipFiles::Write({{"maps/a.bsp", data, true}});
+  ZipFiles::SetField(small, ZipFiles::COMPRESSED_SIZE, 0xFFFFFFF0u);
+  const uint32_t crc = ZipFiles::GetField(ZipFiles::Write({{"maps/a.bsp", data, false}}), ZipFiles::CRC);
+  auto zip64 = [&](bool deflated, uint64_t size, uint64_t compressed_size) {
+    return ZipFiles::WriteZip64("maps/a.bsp", data, deflated, crc, size, compressed_size);
+  };
+  const uint64_t huge = uint64_t{1} << 62;
+  const std::string zip64_size = std::to_string(zip64(true, 50, huge).size());
+  const struct {
+    const char* name;
+    std::vector<uint8_t> zip;
+    std::string error;
+  } cases[] = {
+      {"true zip64 sizes", zip64(false, 50, 50), "read"},
+      {"4 GB of compressed bytes", small,
+       "entry maps/a.bsp claims 4294967280 compressed bytes, more than the archive's " + std::to_string(small.size())},
+      // 2^62 x 1032 overflows to 0: the entry's 50 bytes passed for what 2^62 bytes could hold.
+      {"2^62 compressed bytes", zip64(true, 50, huge),
+       "entry maps/a.bsp claims 4611686018427387904 compressed bytes, more than the archive's " + zip64_size},
+      {"2^62 bytes", zip64(false, huge, huge), "entry maps/a.bsp is 4611686018427387904 bytes, more than the limit"},
+  };
+  for (const auto& c : cases) {
+    const std::string error = ReadError(c.zip, 1 << 20, ZipArchive::Checks::EACH_ENTRY);
+    EXPECT_TRUE(error.starts_with(c.error)) << c.name << ": " << error;
+  }
 }
 
 TEST(ZipArchive, RefusesEntryNamesThatLeaveTheFolder) {

@@ -20,10 +20,17 @@ struct Field {
 inline constexpr Field FLAGS{6, 8, 2};
 inline constexpr Field METHOD{8, 10, 2};
 inline constexpr Field CRC{14, 16, 4};
+inline constexpr Field COMPRESSED_SIZE{18, 20, 4};
 inline constexpr Field UNCOMPRESSED_SIZE{22, 24, 4};
 
 // Sets a field of the first entry in both of its headers.
 void SetField(std::vector<uint8_t>& zip, Field field, uint32_t value);
 uint32_t GetField(const std::vector<uint8_t>& zip, Field field);
+
+// An archive of one entry written byte by byte with its sizes in zip64 extra fields, as the
+// directory of an archive holding entries above 4 GB gives them: `data` is stored as it is
+// (deflated data for `deflated`), and the headers claim `size` and `compressed_size`.
+std::vector<uint8_t> WriteZip64(const std::string& name, const std::vector<uint8_t>& data, bool deflated,
+                                uint32_t crc, uint64_t size, uint64_t compressed_size);
 
 }  // namespace ZipFiles
