@@ -24,8 +24,12 @@ ImageFormat DetectImageFormat(std::span<const std::uint8_t> bytes);
 
 std::unique_ptr<Pixmap> DecodePng(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
                                   std::string& error);
+// Real progressive JPEG files have about ten scans, each a pass over the whole picture.
+inline constexpr int JPEG_MAX_SCANS = 100;
+
 // `reduction` 1, 2, 4 or 8 decodes at that fraction of the sides, libjpeg scaling as it decodes
-// (several times faster: for a picture's average colour, say).
+// (several times faster: for a picture's average colour, say). Damaged data is an error, where
+// libjpeg would only warn and make up the pixels; so is a file of more than JPEG_MAX_SCANS scans.
 std::unique_ptr<Pixmap> DecodeJpeg(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
                                    std::string& error, int reduction = 1);
 std::unique_ptr<Pixmap> DecodeBmp(std::span<const std::uint8_t> bytes, const ImageLimits& limits,

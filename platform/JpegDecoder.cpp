@@ -1,7 +1,6 @@
 #include <csetjmp>
 #include <cstdio>
 
-#include <jerror.h>
 #include <jpeglib.h>
 
 #include "platform/ImageDecoders.h"
@@ -23,20 +22,32 @@ struct JpegErrors {
   std::longjmp(errors->jump, 1);
 }
 
-// A file that ends early is only a warning to libjpeg, which fills the rest with grey; here it
-// is an error. Other warnings concern harmless oddities of real files and are let through.
-void StopAtEarlyEnd(j_common_ptr info, int level) {
-  if (level == -1 && info->err->msg_code == JWRN_JPEG_EOF) ExitOnError(info);
+// Damaged data is only a warning to libjpeg (level -1), which makes up what it could not decode:
+// a file that ends early is filled with grey, a scan that repeats or contradicts an earlier one
+// is decoded all the same. Here every warning is an error. Trace messages (above 0) are ignored.
+void StopAtWarning(j_common_ptr info, int level) {
+  if (level == -1) ExitOnError(info);
+}
+
+// Each scan of a progressive file is a pass over the whole picture, so a few kilobytes of scans
+// can keep the decoder busy for minutes; the number of scans is checked as they come in.
+void StopAtTooManyScans(j_common_ptr info) {
+  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= JPEG_MAX_SCANS) return;
+  auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+  std::snprintf(errors->message, sizeof errors->message, "more than %d progressive scans", JPEG_MAX_SCANS);
+  std::longjmp(errors->jump, 1);
 }
 
 struct JpegReader {
   jpeg_decompress_struct info{};
   JpegErrors errors{};
+  jpeg_progress_mgr progress{};
 
   JpegReader() {
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = ExitOnError;
-    errors.manager.emit_message = StopAtEarlyEnd;
+    errors.manager.emit_message = StopAtWarning;
+    progress.progress_monitor = StopAtTooManyScans;
   }
   ~JpegReader() { jpeg_destroy_decompress(&info); }
   JpegReader(const JpegReader&) = delete;
@@ -46,6 +57,7 @@ struct JpegReader {
 bool ReadHeader(JpegReader& reader, std::span<const std::uint8_t> bytes, int reduction) {
   if (setjmp(reader.errors.jump) != 0) return false;
   jpeg_create_decompress(&reader.info);
+  reader.info.progress = &reader.progress;
   jpeg_mem_src(&reader.info, bytes.data(), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&reader.info, TRUE);
   reader.info.out_color_space = JCS_EXT_RGBA;
