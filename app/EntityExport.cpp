@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
+
+#include "platform/AtomicFileWriter.h"
 
 namespace {
 
@@ -127,13 +126,6 @@ bool EntityExport::Write(const std::string& path, const std::vector<LevelEntity>
     error = "the entity export is written as .csv or .json";
     return false;
   }
-  const std::string text = format == Format::CSV ? Csv(entities, model_count) : Json(entities, model_count);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) {
-    error = std::strerror(errno);
-    return false;
-  }
-  return true;
+  return AtomicFileWriter::Write(path, format == Format::CSV ? Csv(entities, model_count) : Json(entities, model_count),
+                                 error);
 }

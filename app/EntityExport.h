@@ -21,8 +21,9 @@ public:
   static bool FormatOf(const std::string& path, Format& format);
   static std::string Csv(const std::vector<LevelEntity>& entities, int model_count);
   static std::string Json(const std::vector<LevelEntity>& entities, int model_count);
-  // Writes the file in the format its name asks for. False, with the reason in `error`, when
-  // it cannot.
+  // Writes the file in the format its name asks for, as AtomicFileWriter does: what was at the
+  // path is kept when the file cannot be written. False, with the reason in `error`, when it
+  // cannot.
   static bool Write(const std::string& path, const std::vector<LevelEntity>& entities, int model_count,
                     std::string& error);
 };

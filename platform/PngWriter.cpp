@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <string_view>
+#include <vector>
 
+#include "platform/AtomicFileWriter.h"
 #include "platform/Pixmap.h"
 
 bool PngWriter::Save(const Pixmap& image, const std::string& path, std::string& error) {
@@ -18,10 +18,16 @@ bool PngWriter::Save(const Pixmap& image, const std::string& path, std::string& 
   png.width = static_cast<png_uint_32>(image.Width());
   png.height = static_cast<png_uint_32>(image.Height());
   png.format = PNG_FORMAT_RGBA;
-  bool written = png_image_write_to_file(&png, path.c_str(), 0, image.Row(0), image.Pitch(), nullptr) != 0;
-  if (!written) error = png.message[0] != '\0' ? png.message : "cannot write the file";
+  // The whole file is made in memory first, so that the file on disk is replaced only by a
+  // complete picture (see AtomicFileWriter).
+  std::vector<unsigned char> bytes(PNG_IMAGE_PNG_SIZE_MAX(png));
+  png_alloc_size_t size = bytes.size();
+  const bool encoded =
+      png_image_write_to_memory(&png, bytes.data(), &size, 0, image.Row(0), image.Pitch(), nullptr) != 0;
+  if (!encoded) error = png.message[0] != '\0' ? png.message : "cannot be encoded";
   png_image_free(&png);
-  return written;
+  return encoded &&
+         AtomicFileWriter::Write(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), size), error);
 }
 
 namespace {
@@ -36,32 +42,10 @@ bool EndsWithPng(const std::string& path) {
 }  // namespace
 
 bool PngWriter::CheckPath(const std::string& path, std::string& error) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (path.empty()) {
-    error = "no file name given";
-    return false;
-  }
-  if (fs::is_directory(path, ec)) {
-    error = "is a folder";
-    return false;
-  }
+  if (!AtomicFileWriter::CheckPath(path, error)) return false;
   if (!EndsWithPng(path)) {
     error = "not a PNG file name (it must end in .png)";
     return false;
   }
-  const fs::path folder = fs::path(path).parent_path();
-  if (!folder.empty() && !fs::is_directory(folder, ec)) {
-    error = fs::exists(folder, ec) ? folder.string() + " is not a folder" : "no folder " + folder.string();
-    return false;
-  }
-  const bool existed = fs::exists(path, ec);
-  std::FILE* file = std::fopen(path.c_str(), "ab");
-  if (file == nullptr) {
-    error = std::string("cannot be created: ") + std::strerror(errno);
-    return false;
-  }
-  std::fclose(file);
-  if (!existed) fs::remove(path, ec);
   return true;
 }

@@ -290,6 +290,7 @@ TEST(ViewerCommand, AScreenshotThatCannotBeWrittenEndsWithOneLineAndStatusOne) {
   WriteDefaultMap(dir);
   dir.Write("file.txt", std::string("text"));
   std::filesystem::create_directory(dir.Path() / "folder.png");
+  std::filesystem::create_symlink("/dev/full", dir.Path() / "full.png");
   const std::string long_name(300, 'x');
   const struct {
     std::string arguments;
@@ -301,6 +302,7 @@ TEST(ViewerCommand, AScreenshotThatCannotBeWrittenEndsWithOneLineAndStatusOne) {
       {"--screenshot missing/shot.png", "tarvik-viewer: missing/shot.png: no folder missing\n"},
       {"--screenshot file.txt/shot.png", "tarvik-viewer: file.txt/shot.png: file.txt is not a folder\n"},
       {"--screenshot " + long_name + ".png", "tarvik-viewer: " + long_name + ".png: cannot be created: File name too long\n"},
+      {"--screenshot full.png", "tarvik-viewer: full.png: not a regular file\n"},
   };
   for (const auto& c : cases) {
     CommandResult result = RunViewerIn(dir, NO_DISPLAY, "--frames 2 " + c.arguments);
@@ -310,11 +312,39 @@ TEST(ViewerCommand, AScreenshotThatCannotBeWrittenEndsWithOneLineAndStatusOne) {
   }
   std::error_code ec;
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / (long_name + ".png"), ec));
+  EXPECT_EQ(std::filesystem::read_symlink(dir.Path() / "full.png"), "/dev/full");
+}
 
-  // A file that is there but cannot take the picture fails at the end, with status 1 as well.
-  std::filesystem::create_symlink("/dev/full", dir.Path() / "full.png");
-  CommandResult full = RunViewerIn(dir, NO_DISPLAY, "--frames 1 --screenshot full.png");
-  EXPECT_EQ(full.status, 1);
-  EXPECT_TRUE(full.err.starts_with("tarvik-viewer: full.png: ")) << full.err;
-  EXPECT_EQ(LineCount(full.err), 1) << full.err;
+// A file whose writing fails at the end (here the files the program may make are cut at 1 kB,
+// as a full disk would) leaves what was at its path as it was, and nothing beside it.
+TEST(ViewerCommand, AnOutputThatFailsKeepsWhatWasAtItsPath) {
+  TempDir dir;
+  WriteDefaultMap(dir);
+  dir.Write("keep.png", std::string("the picture before"));
+  dir.Write("keep.csv", std::string("the entities before"));
+  BspWriter level;
+  level.entities = "{\n\"classname\" \"worldspawn\"\n\"message\" \"" + std::string(4000, 'x') + "\"\n}\n";
+  dir.Write("long.bsp", level.Write());
+  const std::string small_files = "trap '' XFSZ; ulimit -f 2; env -u DISPLAY -u WAYLAND_DISPLAY";
+  const struct {
+    const char* arguments;
+    const char* message;
+    const char* file;
+    const char* kept;
+  } cases[] = {
+      {"--frames 1 --screenshot keep.png", "tarvik-viewer: keep.png: cannot be written: File too large\n", "keep.png",
+       "the picture before"},
+      {"--entities keep.csv long.bsp", "tarvik-viewer: keep.csv: cannot be written: File too large\n", "keep.csv",
+       "the entities before"},
+  };
+  for (const auto& c : cases) {
+    CommandResult result = RunViewerIn(dir, small_files, c.arguments);
+    EXPECT_EQ(result.status, 1) << c.arguments;
+    EXPECT_EQ(result.err, c.message);
+    EXPECT_EQ(ReadText(dir.Path() / c.file), c.kept);
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"keep.csv", "keep.png", "long.bsp", "maps", "stderr.txt", "stdout.txt"}));
 }

@@ -92,7 +92,8 @@ TEST(ModelCommand, RunsForItsFramesAndWritesTheScreenshot) {
   EXPECT_EQ(no_skin.err, "tarvik-model: skin.png: cannot be read as an image\n");
 }
 
-// A picture that cannot be taken or kept is said at once, before the model is loaded.
+// A picture that cannot be taken or kept is said at once, before the model is loaded, in the
+// words of the level viewer.
 TEST(ModelCommand, AScreenshotItCannotWriteEndsBeforeAnythingIsDrawn) {
   TempDir dir;
   dir.Write("arm.b3d", DemoModels::Arm().Write());
@@ -100,12 +101,38 @@ TEST(ModelCommand, AScreenshotItCannotWriteEndsBeforeAnythingIsDrawn) {
   EXPECT_EQ(open_ended.status, 2);
   EXPECT_TRUE(open_ended.err.starts_with("tarvik-model: --screenshot needs --frames N")) << open_ended.err;
 
-  for (const char* path : {"shot.jpg", "missing/shot.png", "."}) {
-    const ProgramResult result = RunModelViewer(dir, std::string("--frames 2 --screenshot ") + path + " missing.b3d");
-    EXPECT_EQ(result.status, 1) << path;
-    EXPECT_TRUE(result.err.starts_with(std::string("tarvik-model: ") + path + ": ")) << result.err;
-    EXPECT_EQ(LineCount(result.err), 1) << result.err;
+  std::filesystem::create_symlink("/dev/full", dir.Path() / "full.png");
+  const struct {
+    const char* path;
+    const char* message;
+  } cases[] = {
+      {"shot.jpg", "tarvik-model: shot.jpg: not a PNG file name (it must end in .png)\n"},
+      {"missing/shot.png", "tarvik-model: missing/shot.png: no folder missing\n"},
+      {".", "tarvik-model: .: is a folder\n"},
+      {"full.png", "tarvik-model: full.png: not a regular file\n"},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult result = RunModelViewer(dir, std::string("--frames 2 --screenshot ") + c.path + " missing.b3d");
+    EXPECT_EQ(result.status, 1) << c.path;
+    EXPECT_EQ(result.err, c.message);
   }
+  EXPECT_EQ(std::filesystem::read_symlink(dir.Path() / "full.png"), "/dev/full");
+}
+
+// A picture whose writing fails (here the files the program may make are cut at 1 kB, as a full
+// disk would) leaves the file that was at its path as it was, and nothing beside it.
+TEST(ModelCommand, AScreenshotThatFailsKeepsWhatWasAtItsPath) {
+  TempDir dir;
+  dir.Write("arm.b3d", DemoModels::Arm().Write());
+  dir.Write("keep.png", std::string("the picture before"));
+  const ProgramResult result = RunProgram(TARVIK_MODEL_PATH, dir, "--frames 1 --screenshot keep.png arm.b3d",
+                                          "trap '' XFSZ; ulimit -f 2;");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "tarvik-model: keep.png: cannot be written: File too large\n");
+  EXPECT_EQ(ReadText(dir.Path() / "keep.png"), "the picture before");
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 4) << "arm.b3d, keep.png and the two outputs of the run";
 }
 
 }  // namespace
