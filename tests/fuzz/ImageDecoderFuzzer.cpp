@@ -1,4 +1,5 @@
-// Decodes the input with the decoder named by FUZZ_DECODER (DecodePng, DecodeJpeg or DecodeBmp).
+// Decodes the input with the decoder named by FUZZ_DECODER (DecodePng, DecodeJpeg, DecodeBmp or
+// DecodeTga).
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -88,16 +88,62 @@ TEST(TgaDecoder, RefusesWhatItCannotUse) {
   EXPECT_FALSE(DecodeTga(file, ImageLimits{2}, error));
   EXPECT_EQ(error, "image of 3 x 2 pixels is larger than 2 on a side");
 
-  // Cut short, a header only, no bytes at all, an image type that is no TGA's: never a read
-  // outside the bytes (the sanitizer build watches), and at worst a picture of the right size.
-  for (size_t size : {size_t{0}, size_t{10}, size_t{18}, file.size() - 4}) {
-    std::vector<uint8_t> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size));
-    auto image = DecodeTga(cut, LIMITS, error);
-    if (image) {
-      EXPECT_EQ(image->Width() * image->Height(), 6) << size;
-    }
-  }
   auto wrong_type = file;
   wrong_type[2] = 77;
   EXPECT_FALSE(DecodeTga(wrong_type, LIMITS, error));
+}
+
+namespace {
+
+// A colour-mapped TGA of 2 x 2 pixels with an image ID of 3 bytes and a palette of 3 BGR entries
+// that starts at index `first` (the bytes stb_image skips before it), indices 2, 0, 1, 2.
+std::vector<uint8_t> ColourMappedTga(uint8_t first) {
+  std::vector<uint8_t> file = {3, 1, 1, first, 0, 3, 0, 24, 0, 0, 0, 0, 2, 0, 2, 0, 8, 0x20, 'i', 'd', '!'};
+  file.insert(file.end(), first, 0);
+  file.insert(file.end(), {0, 0, 255, 0, 255, 0, 255, 0, 0});
+  file.insert(file.end(), {2, 0, 1, 2});
+  return file;
+}
+
+}  // namespace
+
+// stb_image gives a picture of whatever memory held for pixels a file lacks (an 18-byte header
+// gave 16,352 leftover heap bytes as a picture), so a file whose pixel data ends early is refused,
+// plain or run-length encoded, before the picture's memory is taken.
+TEST(TgaDecoder, RefusesPixelDataThatEndsEarly) {
+  std::string error;
+  auto mapped = DecodeTga(ColourMappedTga(2), LIMITS, error);
+  ASSERT_TRUE(mapped) << error;
+  EXPECT_EQ(At(*mapped, 0, 0), (Pixel{0, 0, 255, 255}));
+  EXPECT_EQ(At(*mapped, 1, 1), (Pixel{0, 0, 255, 255}));
+  EXPECT_EQ(At(*mapped, 1, 0), (Pixel{255, 0, 0, 255}));
+
+  auto without = [](std::vector<uint8_t> file, size_t bytes) {
+    file.resize(file.size() - bytes);
+    return file;
+  };
+  const auto plain = Tga(32, false, false), run_length = Tga(24, true, true);
+  // The header of a picture of the largest sides allowed, alone: a run-length file's packets
+  // could not fill them from the bytes a header leaves either.
+  const std::vector<uint8_t> large = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x20, 0, 0x20, 32, 8};
+  auto large_run_length = large;
+  large_run_length[2] = 10;
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+  } cases[] = {
+      {"plain, the last byte missing", without(plain, 1)},
+      {"plain, its header alone", without(plain, plain.size() - 18)},
+      {"a header's first 17 bytes", without(plain, plain.size() - 17)},
+      {"run-length, the last byte missing", without(run_length, 1)},
+      {"run-length, its last packet missing", without(run_length, 4)},
+      {"colour-mapped, the last index missing", without(ColourMappedTga(0), 1)},
+      {"colour-mapped, palette cut short", without(ColourMappedTga(0), 6)},
+      {"8192 x 8192 plain, header alone", large},
+      {"8192 x 8192 run-length, header alone", large_run_length},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(DecodeTga(c.file, ImageLimits{8192}, error)) << c.name;
+    EXPECT_EQ(error, "TGA: file is truncated") << c.name;
+  }
 }
