@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,16 @@ public:
   bool WholeNumberFollows() const {
     long long number = 0;
     return index + 1 < arguments.size() && ParseNumber(arguments[index + 1], LLONG_MIN, LLONG_MAX, number);
+  }
+
+  // Whether the file an output option names can be written, as `check` (a writer's CheckPath)
+  // finds; `path` is none when the option was not given. Says why not in `error`, naming the
+  // file, or the option when it was given an empty name.
+  static bool CheckOutput(const std::optional<std::string>& path, const std::string& option,
+                          bool (*check)(const std::string& path, std::string& error), std::string& error) {
+    if (!path || check(*path, error)) return true;
+    error = (path->empty() ? option : *path) + ": " + error;
+    return false;
   }
 
   // The whole of `text` as a number in [low, high]; `value` is left as it was otherwise.

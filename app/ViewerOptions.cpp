@@ -7,6 +7,7 @@
 
 #include "app/ArgumentReader.h"
 #include "bsp/PatchTessellator.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/PngWriter.h"
 
 namespace {
@@ -132,14 +133,16 @@ bool ViewerOptions::Parse(const std::vector<std::string>& arguments, std::string
       }
       all_modes = index == 1;
     } else if (argument == "--overview") {
-      if (!value(overview)) return false;
+      if (!value(text)) return false;
+      overview = text;
     } else if (argument == "--entities") {
-      if (!value(entities)) return false;
+      if (!value(text)) return false;
       EntityExport::Format format;
-      if (!EntityExport::FormatOf(entities, format)) {
-        error = "--entities writes a .csv or .json file, not " + entities;
+      if (!EntityExport::FormatOf(text, format)) {
+        error = "--entities writes a .csv or .json file, not " + text;
         return false;
       }
+      entities = text;
     } else if (argument == "--press") {
       if (!value(text)) return false;
       const size_t at = text.rfind('@');
@@ -177,10 +180,10 @@ bool ViewerOptions::Parse(const std::vector<std::string>& arguments, std::string
   return true;
 }
 
-bool ViewerOptions::CheckScreenshot(std::string& error) const {
-  if (!screenshot || PngWriter::CheckPath(*screenshot, error)) return true;
-  error = (screenshot->empty() ? "--screenshot" : *screenshot) + ": " + error;
-  return false;
+bool ViewerOptions::CheckOutputs(std::string& error) const {
+  return ArgumentReader::CheckOutput(screenshot, "--screenshot", PngWriter::CheckPath, error) &&
+         ArgumentReader::CheckOutput(overview, "--overview", PngWriter::CheckPath, error) &&
+         ArgumentReader::CheckOutput(entities, "--entities", AtomicFileWriter::CheckPath, error);
 }
 
 std::string ViewerOptions::Usage() {
@@ -206,7 +209,7 @@ std::string ViewerOptions::Usage() {
          "  --markers M        show the standard markers (standard, the default), those of the\n"
          "                     whole game family too (all), or none\n"
          "  --overview FILE    write the top-down view of the level with all markers and a legend,\n"
-         "                     at the window size, to FILE as a PNG and exit; drawn in mode 0\n"
+         "                     at the window size, to FILE, a .png, and exit; drawn in mode 0\n"
          "                     unless --mode names another\n"
          "  --entities FILE    write every entity (class, target name, origin, all keys) to FILE,\n"
          "                     .csv or .json, and exit\n"

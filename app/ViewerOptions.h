@@ -39,8 +39,10 @@ public:
   enum class Markers { STANDARD, ALL, NONE };
   Markers markers = Markers::STANDARD;
   bool all_modes = false;  // the extra render modes are in the right button's cycle
-  std::string overview;    // PNG of the top-down view with markers and legend, written at once
-  std::string entities;    // CSV or JSON export of every entity, written at once
+  // PNG of the top-down view with markers and legend, written at once.
+  std::optional<std::string> overview;
+  // CSV or JSON export of every entity, written at once (after the overview, with one).
+  std::optional<std::string> entities;
   // Scripted keys: a key hit before a given tick (ticks count from 1), or held for the whole run.
   struct Press {
     int key;
@@ -53,9 +55,10 @@ public:
   // an argument is not understood.
   bool Parse(const std::vector<std::string>& arguments, std::string& error);
   static std::string Usage();
-  // Whether the screenshot, if one is asked for, can be written (see PngWriter::CheckPath); says
-  // why not in `error`, naming the file. Run before anything is drawn.
-  bool CheckScreenshot(std::string& error) const;
+  // Whether every file asked for (screenshot, overview, entities) can be written, by the check
+  // of the writer that writes it (PngWriter::CheckPath, AtomicFileWriter::CheckPath); says why
+  // not in `error`, naming the file. Run before anything is loaded or drawn.
+  bool CheckOutputs(std::string& error) const;
   // A key for --press and --hold: a letter or digit, a name (Space, Tab, Enter, Shift, Up,
   // Down, Left, Right, Home, End, PageUp, PageDown, F1 to F12) or a virtual-key code of two
   // or three digits. 0 when it names none.

@@ -129,8 +129,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // Everything that would keep the run from ending well is found before anything is drawn.
-  if (!options.CheckScreenshot(error)) {
+  // Everything that would keep the run from ending well is found before anything is loaded.
+  if (!options.CheckOutputs(error)) {
     std::fprintf(stderr, "tarvik-viewer: %s\n", error.c_str());
     return 1;
   }
@@ -145,16 +145,16 @@ int main(int argc, char** argv) {
     if (!map) return 1;
     return !options.textured || LoadTextured(*map, map_path, *level, game, false) ? 0 : 1;
   }
-  if (!options.entities.empty() && options.overview.empty()) {
+  if (options.entities && !options.overview) {
     TBSP* map = LoadMap(map_path, options.patches, level);
-    return map && WriteEntities(options.entities, *map) ? 0 : 1;
+    return map && WriteEntities(*options.entities, *map) ? 0 : 1;
   }
   // The overview is drawn in a window nobody needs to see.
-  if (!options.overview.empty()) TGlobal::window_shown = false;
+  if (options.overview) TGlobal::window_shown = false;
   if (!Display::Available()) {
     // Without a display a run that ends by itself (a set number of frames, the overview) draws
     // off-screen; an open-ended one would go on unseen for ever.
-    if (options.frames == 0 && options.overview.empty()) {
+    if (options.frames == 0 && !options.overview) {
       std::fprintf(stderr, "tarvik-viewer: no display: %s (--frames N draws N frames off-screen)\n",
                    Display::Problem().c_str());
       return 1;
@@ -172,16 +172,18 @@ int main(int argc, char** argv) {
   if (options.textured) game = StartReadingGame(map_path, options);
   TBSP* map = LoadMap(map_path, options.patches, level);
   if (!map) return 1;
-  if (!options.entities.empty() && !WriteEntities(options.entities, *map)) return 1;
   std::unique_ptr<TexturedMap> textured;
   if (options.textured && !(textured = LoadTextured(*map, map_path, *level, game, true))) return 1;
   level.reset();
   viewer.SetUpScene(*map, textured.get());
-  if (!options.overview.empty()) {
+  if (options.overview) {
     std::string failure;
-    if (viewer.WriteOverview(options.overview, failure)) return 0;
-    std::fprintf(stderr, "tarvik-viewer: %s: %s\n", options.overview.c_str(), failure.c_str());
-    return 1;
+    if (!viewer.WriteOverview(*options.overview, failure)) {
+      std::fprintf(stderr, "tarvik-viewer: %s: %s\n", options.overview->c_str(), failure.c_str());
+      return 1;
+    }
+    // The entities come last, so that a run that fails before leaves no file of them behind.
+    return !options.entities || WriteEntities(*options.entities, *map) ? 0 : 1;
   }
   return viewer.Run() ? 0 : 1;
 }

@@ -179,8 +179,9 @@ TEST(ViewerCommand, ExportsEveryEntityAndExits) {
 TEST(ViewerCommand, WritesTheOverviewAndExits) {
   TempDir dir;
   dir.Write("demo.bsp", Landscape::Generate(Landscape::DemoSettings()).Write());
-  CommandResult result = RunViewer(dir, "--size 320x200 --overview top.png demo.bsp");
+  CommandResult result = RunViewer(dir, "--size 320x200 --overview top.png --entities top.csv demo.bsp");
   ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(ReadText(dir.Path() / "top.csv").starts_with("index,classname,"));
   std::string error;
   auto image = LoadPixmap((dir.Path() / "top.png").string(), 1 << 14, error);
   ASSERT_TRUE(image) << error;
@@ -285,7 +286,8 @@ TEST(ViewerCommand, WithoutADisplayItEndsAtOnceUnlessItRunsASetNumberOfFrames) {
       << "the level is drawn over the black of the clear colour";
 }
 
-TEST(ViewerCommand, AScreenshotThatCannotBeWrittenEndsWithOneLineAndStatusOne) {
+// Every file asked for is checked before the level is loaded, by the same rules.
+TEST(ViewerCommand, AnOutputThatCannotBeWrittenEndsWithOneLineBeforeLoading) {
   TempDir dir;
   WriteDefaultMap(dir);
   dir.Write("file.txt", std::string("text"));
@@ -303,6 +305,13 @@ TEST(ViewerCommand, AScreenshotThatCannotBeWrittenEndsWithOneLineAndStatusOne) {
       {"--screenshot file.txt/shot.png", "tarvik-viewer: file.txt/shot.png: file.txt is not a folder\n"},
       {"--screenshot " + long_name + ".png", "tarvik-viewer: " + long_name + ".png: cannot be created: File name too long\n"},
       {"--screenshot full.png", "tarvik-viewer: full.png: not a regular file\n"},
+      {"--overview ''", "tarvik-viewer: --overview: no file name given\n"},
+      {"--overview top.jpg", "tarvik-viewer: top.jpg: not a PNG file name (it must end in .png)\n"},
+      {"--overview missing/top.png", "tarvik-viewer: missing/top.png: no folder missing\n"},
+      {"--overview full.png", "tarvik-viewer: full.png: not a regular file\n"},
+      {"--entities missing/out.csv", "tarvik-viewer: missing/out.csv: no folder missing\n"},
+      {"--overview top.png --entities file.txt/out.csv",
+       "tarvik-viewer: file.txt/out.csv: file.txt is not a folder\n"},
   };
   for (const auto& c : cases) {
     CommandResult result = RunViewerIn(dir, NO_DISPLAY, "--frames 2 " + c.arguments);
@@ -343,6 +352,10 @@ TEST(ViewerCommand, AnOutputThatFailsKeepsWhatWasAtItsPath) {
     EXPECT_EQ(result.err, c.message);
     EXPECT_EQ(ReadText(dir.Path() / c.file), c.kept);
   }
+  // The entities are written only once the overview is: none are left behind by a failed run.
+  CommandResult both = RunViewerIn(dir, small_files, "--overview top.png --entities out.csv");
+  EXPECT_EQ(both.status, 1);
+  EXPECT_EQ(both.err, "tarvik-viewer: top.png: cannot be written: File too large\n");
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
