@@ -6,8 +6,10 @@
 
 #include "bsp/MapTables.h"
 #include "app/EntityExport.h"
+#include "app/GuardedMain.h"
 #include "app/LevelEntities.h"
 #include "app/Viewer.h"
+#include "app/ViewerDisplay.h"
 #include "app/ViewerOptions.h"
 #include "bsp/MapArchive.h"
 #include "bsp/MapLoadError.h"
@@ -17,8 +19,6 @@
 #include "platform/BinaryStream.h"
 #include "platform/Clock.h"
 #include "platform/GameArchives.h"
-#include "engine/render/TGlobal.h"
-#include "platform/Display.h"
 
 namespace {
 
@@ -115,9 +115,7 @@ std::unique_ptr<TexturedMap> LoadTextured(const TBSP& map, const std::string& pa
   return textured;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunViewer(int argc, char** argv) {
   ViewerOptions options;
   std::string error;
   if (!options.Parse(std::vector<std::string>(argv + 1, argv + argc), error)) {
@@ -150,16 +148,9 @@ int main(int argc, char** argv) {
     return map && WriteEntities(*options.entities, *map) ? 0 : 1;
   }
   // The overview is drawn in a window nobody needs to see.
-  if (options.overview) TGlobal::window_shown = false;
-  if (!Display::Available()) {
-    // Without a display a run that ends by itself (a set number of frames, the overview) draws
-    // off-screen; an open-ended one would go on unseen for ever.
-    if (options.frames == 0 && !options.overview) {
-      std::fprintf(stderr, "tarvik-viewer: no display: %s (--frames N draws N frames off-screen)\n",
-                   Display::Problem().c_str());
-      return 1;
-    }
-    TGlobal::window_shown = false;
+  if (!ViewerDisplay::Choose(options.frames > 0 || options.overview, options.overview.has_value(), error)) {
+    std::fprintf(stderr, "tarvik-viewer: %s\n", error.c_str());
+    return 1;
   }
 
   // The window opens before the map loads, so a long load happens behind a visible window.
@@ -186,4 +177,10 @@ int main(int argc, char** argv) {
     return !options.entities || WriteEntities(*options.entities, *map) ? 0 : 1;
   }
   return viewer.Run() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return GuardedMain::Run("tarvik-viewer", [&] { return RunViewer(argc, argv); });
 }

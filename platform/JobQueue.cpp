@@ -20,9 +20,18 @@ JobQueue::~JobQueue() {
 bool JobQueue::RunOne() {
   const int number = next++;
   if (number >= count) return false;
-  job(number);
+  std::exception_ptr thrown;
+  try {
+    job(number);
+  } catch (...) {
+    thrown = std::current_exception();
+  }
   {
     std::lock_guard<std::mutex> lock(mutex);
+    if (thrown && !failure) {
+      failure = thrown;
+      next = count;
+    }
     finished.push_back(number);
   }
   finishing.notify_all();
@@ -33,6 +42,7 @@ int JobQueue::NextFinished() {
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mutex);
+      if (failure) std::rethrow_exception(failure);
       if (!finished.empty()) {
         const int number = finished.front();
         finished.pop_front();

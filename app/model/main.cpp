@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "app/GuardedMain.h"
+#include "app/ViewerDisplay.h"
 #include "app/model/ModelStats.h"
 #include "app/model/ModelViewer.h"
 #include "app/model/ModelViewerOptions.h"
@@ -41,9 +43,7 @@ bool LoadSkin(const std::string& path, TTexture*& skin) {
   return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunModelViewer(int argc, char** argv) {
   ModelViewerOptions options;
   std::string error;
   if (!options.Parse(std::vector<std::string>(argv + 1, argv + argc), error)) {
@@ -61,8 +61,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // A picture that cannot be written is said before anything is loaded or drawn.
-  if (!options.CheckScreenshot(error)) {
+  // A picture that cannot be written, or a run that could not be seen, is said before anything
+  // is loaded or drawn.
+  if (!options.CheckScreenshot(error) || !ViewerDisplay::Choose(options.frames > 0, false, error)) {
     std::fprintf(stderr, "tarvik-model: %s\n", error.c_str());
     return 1;
   }
@@ -81,4 +82,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   return viewer.Run() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return GuardedMain::Run("tarvik-model", [&] { return RunModelViewer(argc, argv); });
 }

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <new>
 #include <thread>
 #include <vector>
+
+#include "platform/Parallel.h"
 
 // Every job runs once and is handed out once, in whatever order the jobs finish, with what it
 // wrote visible to the owner; then the queue says it is done, and stays so.
@@ -48,4 +52,24 @@ TEST(JobQueueTest, EndsWithoutRunningWhatWasNotStarted) {
   }
   EXPECT_GE(ran, 1);
   EXPECT_LT(ran, 50);
+}
+
+// A job that runs out of memory on a helper thread reaches the owner as the exception it threw,
+// instead of ending the process; the jobs not yet started are left undone.
+TEST(JobQueueTest, AJobsExceptionReachesTheOwner) {
+  std::atomic<int> ran{0};
+  auto job = [&](int number) {
+    ++ran;
+    if (number == 3) throw std::bad_alloc();
+  };
+  JobQueue queue(1000, job);
+  EXPECT_THROW(
+      {
+        while (queue.NextFinished() >= 0) {
+        }
+      },
+      std::bad_alloc);
+  ran = 0;
+  EXPECT_THROW(ParallelFor(1000, job), std::bad_alloc);
+  EXPECT_LT(ran.load(), 1000);
 }
