@@ -35,7 +35,14 @@ EntityList::EntityList(const std::vector<LevelEntity>& entities, const std::vect
       rows.push_back({text, index});
     }
   }
+  text_width = TextLayer::TextWidth(HEADER);
+  for (const Row& row : rows) text_width = std::max(text_width, TextLayer::TextWidth(row.text));
   Move(1);
+}
+
+std::pair<int, int> EntityList::Panel(int width) const {
+  const int panel = std::clamp(text_width + 2 * INDENT, WIDTH, std::max(WIDTH, width - 2 * MARGIN));
+  return {width - panel - MARGIN, panel};
 }
 
 void EntityList::Select(int row) {
@@ -76,8 +83,8 @@ std::pair<int, int> EntityList::ShownRows(int height) const {
 }
 
 int EntityList::RowAt(int x, int y, int width, int height) const {
-  const int left = width - WIDTH - MARGIN;
-  if (x < left || x >= left + WIDTH) return -1;
+  const auto [left, panel] = Panel(width);
+  if (x < left || x >= left + panel) return -1;
   const auto [first, count] = ShownRows(height);
   const int row = (y - MARGIN) / ROW - 1;
   if (y < MARGIN || row < 0 || row >= count) return -1;
@@ -85,14 +92,14 @@ int EntityList::RowAt(int x, int y, int width, int height) const {
 }
 
 void EntityList::Draw(int width, int height) const {
-  const int left = width - WIDTH - MARGIN;
+  const auto [left, panel] = Panel(width);
   const auto [first, count] = ShownRows(height);
-  TextLayer::DrawRect(left, MARGIN, WIDTH, (count + 1) * ROW + 4, 0, 0, 0, 0.7f);
-  Text(left + 6, MARGIN, "Entities: Up/Down choose, Enter flies there, Tab closes");
+  TextLayer::DrawRect(left, MARGIN, panel, (count + 1) * ROW + 4, 0, 0, 0, 0.7f);
+  Text(left + INDENT, MARGIN, HEADER);
   for (int i = 0; i < count; ++i) {
     const int row = first + i;
     const int y = MARGIN + (i + 1) * ROW;
-    if (row == selected) TextLayer::DrawRect(left, y, WIDTH, ROW, 40, 90, 200, 0.8f);
-    Text(left + 6, y, rows[static_cast<size_t>(row)].text);
+    if (row == selected) TextLayer::DrawRect(left, y, panel, ROW, 40, 90, 200, 0.8f);
+    Text(left + INDENT, y, rows[static_cast<size_t>(row)].text);
   }
 }

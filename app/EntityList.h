@@ -13,9 +13,13 @@ class Input;
 // its row picks it; the viewer then flies the camera there and makes its marker blink.
 class EntityList {
 public:
+  static constexpr const char* HEADER = "Entities: Up/Down choose, Enter flies there, Tab closes";
+  // The list is at least this wide, and wider where its header or a row needs it.
   static constexpr int WIDTH = 440;
   static constexpr int ROW = 20;
   static constexpr int MARGIN = 10;
+  // Between the panel's left edge and its text.
+  static constexpr int INDENT = 6;
 
   struct Row {
     std::string text;
@@ -42,9 +46,13 @@ public:
   void Draw(int width, int height) const;
   // The row under window pixel (x, y), -1 when there is none.
   int RowAt(int x, int y, int width, int height) const;
+  // The panel's left edge and width in a window `width` pixels wide: as wide as its text
+  // needs, within the window's margins.
+  std::pair<int, int> Panel(int width) const;
 
 private:
   std::vector<Row> rows;
+  int text_width = 0;  // of the widest line, the header included
   int selected = -1;
   mutable int first_shown = 0;
 };

@@ -39,12 +39,27 @@ std::string Decimal(double value, int decimals) {
   return result;
 }
 
-std::string PointedLine(const std::optional<InfoOverlay::MapEntity>& pointed) {
-  if (!pointed) return "Pointer: no marker";
-  std::string line = "Pointer: " + pointed->class_name;
-  if (!pointed->target_name.empty()) line += " \"" + pointed->target_name + "\"";
-  return line + " at " + std::to_string(pointed->x) + " " + std::to_string(pointed->y) + " " +
-         std::to_string(pointed->z);
+// What lies under the pointer: a marked entity with its keys, else a face of the map with its
+// texture, so that the colours of the texture-name mode can be read.
+void AddPointerLines(const InfoOverlay::Facts& facts, std::vector<std::string>& lines) {
+  if (const auto& entity = facts.pointed) {
+    std::string line = "Pointer: " + entity->class_name;
+    if (!entity->target_name.empty()) line += " \"" + entity->target_name + "\"";
+    lines.push_back(line + " at " + std::to_string(entity->x) + " " + std::to_string(entity->y) + " " +
+                    std::to_string(entity->z));
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : entity->keys) {
+      if (key != "classname") keys.push_back("  " + key + " \"" + value + "\"");
+    }
+    const auto shown = std::min(keys.size(), static_cast<size_t>(InfoOverlay::MAX_KEY_LINES));
+    lines.insert(lines.end(), keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(shown));
+    if (shown < keys.size()) lines.push_back("  and " + std::to_string(keys.size() - shown) + " keys more");
+  } else if (const auto& face = facts.face) {
+    lines.push_back("Pointer: face " + std::to_string(face->face) + ", " + face->texture);
+    if (!face->drawn.empty()) lines.push_back("  " + face->drawn);
+  } else {
+    lines.push_back("Pointer: no marker");
+  }
 }
 
 }  // namespace
@@ -59,8 +74,8 @@ std::vector<std::string> InfoOverlay::Lines(const Facts& facts) {
       "View: " + facts.view,
       "Zoom " + Decimal(facts.zoom, 2),
       facts.frame_ms < 0 ? "Frame: -" : "Frame: " + Decimal(facts.frame_ms, 1) + " ms",
-      PointedLine(facts.pointed),
   };
+  AddPointerLines(facts, lines);
   if (!facts.legend.empty()) lines.push_back("Markers:");
   for (const auto& line : facts.legend) lines.push_back(LegendText(line));
   lines.push_back("I hides this; F flies, T top-down, Home frames, M markers, N modes, Tab entities");

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The viewer's information overlay, switched with key I or on from the start with --overlay:
@@ -19,7 +20,18 @@ public:
     std::string class_name;
     std::string target_name;  // empty when it has none
     int x = 0, y = 0, z = 0;  // its origin in the file's axes (z up)
+    std::vector<std::pair<std::string, std::string>> keys;  // every key of its block, in file order
   };
+
+  // A face of the level's map meshes.
+  struct MapFace {
+    int face = 0;         // its number in the file
+    std::string texture;  // the name of its texture record (a shader's or a picture's)
+    std::string drawn;    // how the textured mode draws it; empty in the other modes
+  };
+
+  // Key lines shown for an entity at most; the rest are counted.
+  static constexpr int MAX_KEY_LINES = 12;
 
   // One kind of marker shown, with its colour and the number of entities it marks.
   struct LegendLine {
@@ -39,6 +51,7 @@ public:
     float zoom = 1.0f;
     double frame_ms = -1.0;  // below 0 while no frame has been timed
     std::optional<MapEntity> pointed;  // the entity whose marker is under the mouse pointer
+    std::optional<MapFace> face;       // else the face of the map under it, if any
     std::string view = "orbit";        // the camera's view, as the overlay names it
     std::vector<LegendLine> legend;    // the markers shown, one line each after a heading
   };

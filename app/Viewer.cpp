@@ -80,6 +80,7 @@ void Viewer::SetUpScene(const TBSP& map, const TexturedMap* textured) {
   RotateEntity(light, 45, 45, 45, 0);
   AmbientLight(80, 96, 128);
   if (textured) modes.SetTextured(textured->Mesh(), textured->LightmapPass(), light);
+  textured_map = textured;
   entities = LevelEntities::Parse(BSP_EntityText);
   markers.Create(map, entities);
   markers.Show(static_cast<MarkerSet::Shown>(options.markers));
@@ -188,7 +189,10 @@ void Viewer::ReadTickInput() {
   if (input.KeyHit(KEY_SPACE)) auto_rotate = !auto_rotate;
   if (input.KeyHit(KEY_I)) overlay_shown = !overlay_shown;
   for (int digit = 1; digit <= 9; ++digit) {
-    if (input.KeyHit(KEY_1 + digit - 1)) zoom_preset = static_cast<float>(digit);
+    if (input.KeyHit(KEY_1 + digit - 1)) {
+      zoom_preset = static_cast<float>(digit);
+      framed = false;
+    }
   }
   ReadAddedKeys();
 }
@@ -216,6 +220,7 @@ void Viewer::ReadAddedKeys() {
     // Past preset 1 the camera backs away along the orbit rather than widening its view.
     const int wheel = input.MouseZSpeed();
     if (wheel != 0) {
+      framed = false;
       zoom_preset = std::clamp(zoom_preset * std::pow(ZOOM_STEP, static_cast<float>(wheel)), MinimumZoom(), MAX_ZOOM);
     }
   }
@@ -248,14 +253,29 @@ void Viewer::PlaceCamera() {
   // The range follows the distance of the previous tick, before the camera moves.
   float distance = EntityDistance(camera, pivot);
   CameraRange(camera, 0.125f * distance, 4.0f * distance);
-  CameraZoom(camera, std::max(zoom_preset, 1.0f));
-  // Zooms below 1 move the camera out along the line from the pivot.
-  const double back = 1.0 / std::min(zoom_preset, 1.0f);
-  double swing = 1.5 * orbit_height;
-  float x = static_cast<float>(std::sin(angle_a * DEGREES) * swing * map_size_x / map_size_y * back);
-  float z = static_cast<float>(std::cos(angle_b * DEGREES) * swing * map_size_y / map_size_x * back);
-  PositionEntity(camera, x, static_cast<float>(orbit_height * back), z, 0);
+  CameraZoom(camera, framed ? 1.0f : std::max(zoom_preset, 1.0f));
+  const double swing = 1.5 * orbit_height;
+  const double x = std::sin(angle_a * DEGREES) * swing * map_size_x / map_size_y;
+  const double z = std::cos(angle_b * DEGREES) * swing * map_size_y / map_size_x;
+  const double on_orbit = std::sqrt(x * x + orbit_height * orbit_height + z * z);
+  // Zooms below 1 move the camera out along the line from the pivot. Framed, the camera keeps
+  // the distance at which the whole level fits: on a long level the ellipse's ends lie many
+  // times farther out than its sides, and the level would shrink and grow as the orbit turns.
+  double back = 1.0 / std::min(zoom_preset, 1.0f);
+  if (framed && on_orbit > 0) {
+    back = LevelFitDistance() / on_orbit;
+    zoom_preset = static_cast<float>(1.0 / back);
+  }
+  PositionEntity(camera, static_cast<float>(x * back), static_cast<float>(orbit_height * back),
+                 static_cast<float>(z * back), 0);
   PointEntity(camera, pivot, 0);
+}
+
+float Viewer::LevelFitDistance() const {
+  // The camera looks at the pivot, and the level's own centre may lie off it.
+  const float centre_offset = std::sqrt(level.CentreX() * level.CentreX() + level.CentreY() * level.CentreY() +
+                                        level.CentreZ() * level.CentreZ());
+  return LevelFraming::FitDistance(level.Radius() + centre_offset, Aspect(camera));
 }
 
 float Viewer::FittingZoom() const {
@@ -263,10 +283,7 @@ float Viewer::FittingZoom() const {
   const double swing = 1.5 * orbit_height;
   const double shortest_axis = std::min(swing * map_size_x / map_size_y, swing * map_size_y / map_size_x);
   const double closest = std::sqrt(orbit_height * orbit_height + shortest_axis * shortest_axis);
-  const float centre_offset = std::sqrt(level.CentreX() * level.CentreX() + level.CentreY() * level.CentreY() +
-                                        level.CentreZ() * level.CentreZ());
-  const float needed = LevelFraming::FitDistance(level.Radius() + centre_offset, Aspect(camera));
-  return static_cast<float>(closest / needed);
+  return static_cast<float>(closest / LevelFitDistance());
 }
 
 float Viewer::MinimumZoom() const {
@@ -306,7 +323,10 @@ void Viewer::LeaveTopDown() {
 
 void Viewer::FrameLevel() {
   switch (view) {
-    case View::ORBIT: zoom_preset = std::max(FittingZoom(), SMALLEST_ZOOM); break;
+    case View::ORBIT:
+      zoom_preset = std::max(FittingZoom(), SMALLEST_ZOOM);
+      framed = true;
+      break;
     case View::FLY:
       fly.Frame(camera, level.CentreX(), level.CentreY(), level.CentreZ(),
                 LevelFraming::FitDistance(level.Radius(), Aspect(camera)));
@@ -367,6 +387,7 @@ void Viewer::UpdateOverlayFacts() {
     facts.frame_ms = shown_frame_ms;
   }
   facts.pointed = EntityUnderPointer();
+  facts.face = facts.pointed ? std::nullopt : FaceUnderPointer();
 }
 
 std::string Viewer::ViewName() const {
@@ -405,14 +426,57 @@ std::optional<InfoOverlay::MapEntity> Viewer::EntityUnderPointer() {
     const TBSPentity& entity = *marker.entity;
     // The record keeps the height as y; the file has it as z.
     return InfoOverlay::MapEntity{entity.ClassName, entity.targetname, static_cast<int>(entity.x),
-                                  static_cast<int>(entity.z), static_cast<int>(entity.y)};
+                                  static_cast<int>(entity.z), static_cast<int>(entity.y), entity.key_values};
   }
   const MarkerSet::Marker* marker = markers.Find(picked);
   if (!marker || marker->entity < 0) return std::nullopt;
   const LevelEntity& entity = entities[static_cast<size_t>(marker->entity)];
   const auto place = LevelEntities::Place(entity, model_count).value_or(std::array<float, 3>{});
   return InfoOverlay::MapEntity{entity.ClassName(), entity.TargetName(), static_cast<int>(std::floor(place[0])),
-                                static_cast<int>(std::floor(place[1])), static_cast<int>(std::floor(place[2]))};
+                                static_cast<int>(std::floor(place[1])), static_cast<int>(std::floor(place[2])),
+                                entity.keys};
+}
+
+// The face of the drawn map under the pointer, after EntityUnderPointer found no marker there.
+std::optional<InfoOverlay::MapFace> Viewer::FaceUnderPointer() {
+  TMesh* mesh = render_mode == RenderModes::TEXTURED       ? modes.TexturedMesh()
+                : render_mode == RenderModes::TEXTURE_NAMES ? modes.TextureMesh()
+                                                            : color_mesh;
+  if (!mesh) return std::nullopt;
+  if (PickedEntity() != mesh) {
+    // The map did not stop the ray in this mode: the markers show through it. The class-colour
+    // mesh has the bright one's faces and keeps the one pick tree, and is shown for the pick
+    // alone, since hidden meshes are not picked.
+    const int hidden = Hidden(mesh);
+    ShowEntity(mesh);
+    EntityPickMode(mesh, PICK_TRIANGLES, 1);
+    CameraPick(camera, static_cast<float>(input.MouseX()), static_cast<float>(input.MouseY()));
+    EntityPickMode(mesh, 0, 1);
+    if (hidden) HideEntity(mesh);
+    if (PickedEntity() != mesh) return std::nullopt;
+  }
+  const int face = render_mode == RenderModes::TEXTURED ? textured_map->FaceAt(PickedSurface(), PickedTriangle())
+                                                        : MapMeshFace(mesh, PickedSurface(), PickedTriangle());
+  if (face < 0 || face >= static_cast<int>(BSP_FaceTexture.size())) return std::nullopt;
+  const int texture = BSP_FaceTexture[static_cast<size_t>(face)];
+  if (texture < 0 || texture >= static_cast<int>(BSP_TextureName.size())) return std::nullopt;
+  InfoOverlay::MapFace named{face, BSP_TextureName[static_cast<size_t>(texture)], ""};
+  if (render_mode == RenderModes::TEXTURED) named.drawn = textured_map->DrawnAs(texture);
+  return named;
+}
+
+// The face a triangle of a map mesh (or of a mesh made from it surface by surface) came from.
+int Viewer::MapMeshFace(TMesh* mesh, const TSurface* surface, int triangle) {
+  size_t before = 0;
+  for (int s = 1; s <= CountSurfaces(mesh); ++s) {
+    TSurface* candidate = GetSurface(mesh, s);
+    if (candidate == surface) {
+      const size_t index = before + static_cast<size_t>(triangle);
+      return index < map_triangle_faces.size() ? map_triangle_faces[index] : -1;
+    }
+    before += static_cast<size_t>(CountTriangles(candidate));
+  }
+  return -1;
 }
 
 bool Viewer::WriteOverview(const std::string& path, std::string& error) {

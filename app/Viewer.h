@@ -25,6 +25,7 @@ class TCamera;
 class TLight;
 class TMesh;
 class TPivot;
+class TSurface;
 
 // The viewer: a camera orbiting the map's centre on an ellipse stretched to the map's
 // proportions, driven by a 60 Hz timer, with three render modes and nine zoom presets. Beyond
@@ -74,8 +75,11 @@ public:
   const EntityList* List() const { return list_shown ? entity_list.get() : nullptr; }
   // The smallest zoom the wheel reaches: a little beyond the one at which the whole level fits.
   float MinimumZoom() const;
-  // The zoom at which the whole level fits in the orbit's view wherever the orbit is.
+  // The zoom at which the whole level fits in the orbit's view where the orbit comes closest.
   float FittingZoom() const;
+  // Whether Home framed the level in the orbit: the camera then keeps the distance at which the
+  // whole level fits wherever the orbit is, until a zoom key or the wheel zooms again.
+  bool Framed() const { return framed; }
   // What the overlay showed last.
   const InfoOverlay::Facts& OverlayFacts() const { return overlay_facts; }
 
@@ -87,6 +91,8 @@ private:
   void ReadAddedKeys();
   void AdvanceOrbit();
   void PlaceCamera();
+  // The distance from the pivot at which a camera of zoom 1 sees the whole level.
+  float LevelFitDistance() const;
   void MoveCamera();
   void ToggleFly();
   void ToggleTopDown();
@@ -99,6 +105,8 @@ private:
   std::vector<InfoOverlay::LegendLine> LegendLines() const;
   std::string ViewName() const;
   std::optional<InfoOverlay::MapEntity> EntityUnderPointer();
+  std::optional<InfoOverlay::MapFace> FaceUnderPointer();
+  static int MapMeshFace(TMesh* mesh, const TSurface* surface, int triangle);
   std::optional<std::array<float, 3>> WorldPlace(const LevelEntity& entity) const;
   void SaveScreenshot();
   void EndRun();
@@ -109,7 +117,10 @@ private:
   std::unique_ptr<Timer> timer;
 
   int render_mode;
+  // In the orbit, zooms below 1 back the camera away from the pivot; while `framed`, the zoom
+  // follows the orbit so that the level keeps its size.
   float zoom_preset;
+  bool framed = false;
   bool auto_rotate = true;
   float angle_a = 0;
   float angle_b = 0;
@@ -130,6 +141,8 @@ private:
   TCamera* camera = nullptr;
   TLight* light = nullptr;
   RenderModes modes;
+  // What the textured mode draws each face with, for the overlay; none without that mode.
+  const TexturedMap* textured_map = nullptr;
   std::vector<LevelEntity> entities;
   MarkerSet markers;
   LevelFraming level;

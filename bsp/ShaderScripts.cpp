@@ -229,7 +229,7 @@ std::string ShaderScripts::Key(const std::string& name) {
   return key;
 }
 
-void ShaderScripts::Add(std::string_view text) {
+void ShaderScripts::Add(std::string_view text, const std::string& script) {
   Tokens tokens(text);
   std::string token, name;
   bool new_line = false;
@@ -243,6 +243,7 @@ void ShaderScripts::Add(std::string_view text) {
       bool complete = false;
       Shader shader = ReadShader(tokens, complete);
       if (!complete) return;
+      shader.script = script;
       shaders.insert_or_assign(Key(name), std::move(shader));
       name.clear();
     } else {

@@ -35,11 +35,12 @@ public:
     Blend blend = Blend::OPAQUE;
     bool has_fog_colour = false;
     std::array<float, 3> fog_colour{};  // fogparms ( r g b ), each 0-1
+    std::string script;                 // the name of the script that defines it
   };
 
-  // Adds the shaders of one script. A name defined again replaces the earlier definition, so
-  // scripts added in the games' order let later ones override earlier ones.
-  void Add(std::string_view text);
+  // Adds the shaders of one script, named `script`. A name defined again replaces the earlier
+  // definition, so scripts added in the games' order let later ones override earlier ones.
+  void Add(std::string_view text, const std::string& script = "");
   // The shader of this name (without regard to case and to an image extension), or none.
   const Shader* Find(const std::string& name) const;
   int Count() const { return static_cast<int>(shaders.size()); }

@@ -77,6 +77,7 @@ public:
     Material material;
     material.used = used;
     const ShaderScripts::Shader* shader = map.shaders.Find(name);
+    if (shader) material.shader_script = shader->script;
     if ((surface_flags & SURF_NODRAW) != 0 || (shader && shader->nodraw)) {
       material.kind = Material::Kind::HIDDEN;
       return material;
@@ -257,7 +258,7 @@ void TexturedMap::ReadShaders(const GameArchives& archives) {
     std::string error;
     auto bytes = archives.Read(name, MAX_SCRIPT_FILE, error);
     if (!bytes) continue;
-    shaders.Add(std::string_view(reinterpret_cast<const char*>(bytes->Data()), static_cast<size_t>(bytes->Size())));
+    shaders.Add(std::string_view(reinterpret_cast<const char*>(bytes->Data()), static_cast<size_t>(bytes->Size())), name);
   }
 }
 
@@ -331,6 +332,21 @@ void TexturedMap::PrintReport(int milliseconds) const {
   Console::PrintLine("");
   Console::PrintLine("Texturing done in " + std::to_string(milliseconds) + "ms");
   Console::PrintLine("");
+}
+
+std::string TexturedMap::DrawnAs(int texture) const {
+  if (texture < 0 || texture >= static_cast<int>(materials.size())) return "";
+  const Material& material = materials[static_cast<size_t>(texture)];
+  const std::string shader = material.shader_script.empty() ? "no shader" : "shader of " + material.shader_script;
+  switch (material.kind) {
+    case Material::Kind::HIDDEN: return shader + ", not drawn";
+    case Material::Kind::FLAT:
+      if (material.sky) return shader + ", sky drawn flat";
+      return shader + (material.translucent ? ", fog drawn flat and see-through" : ", drawn flat");
+    case Material::Kind::IMAGE: break;
+  }
+  if (material.image < 0) return shader + ", picture missing: drawn as the checker";
+  return shader + ", image " + image_names[static_cast<size_t>(material.image)];
 }
 
 Pixmap TexturedMap::Checker() {

@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "bsp/MapLightmaps.h"
@@ -16,6 +18,7 @@ class BinaryStream;
 class GameArchives;
 class TBSP;
 class TMesh;
+class TSurface;
 class TTexture;
 
 // The loaded level as its players see it: every polygon and mesh face with its texture from the
@@ -59,6 +62,7 @@ public:
     // Whether a face the mesh may draw has this texture. An unused record's picture is neither
     // read nor counted in the report: levels keep pictures for faces that are not drawn here.
     bool used = true;
+    std::string shader_script;  // the script that defines the record's shader; empty for none
   };
 
   // Counts for the report.
@@ -97,6 +101,12 @@ public:
   TMesh* Mesh() const { return mesh; }
   // The lightmap pass drawn over Mesh() where multitexturing is missing; none otherwise.
   TMesh* LightmapPass() const { return lightmap_pass; }
+  // The face of the level that triangle `triangle` (from 0) of a surface of Mesh() was made
+  // from; -1 for another surface or a triangle past its last.
+  int FaceAt(const TSurface* surface, int triangle) const;
+  // How a face with texture record `texture` is drawn, in a few words: its shader's script and
+  // its picture, or why it is drawn flat, or that its picture is missing.
+  std::string DrawnAs(int texture) const;
 
   // The checker that stands for a missing texture: 8 x 8 texel cells of magenta and black.
   static Pixmap Checker();
@@ -126,4 +136,7 @@ private:
   Counts counts;
   TMesh* mesh = nullptr;
   TMesh* lightmap_pass = nullptr;
+  // For each surface of the mesh, where each face's triangles begin: (first triangle, face), in
+  // the order the faces were added.
+  std::unordered_map<const TSurface*, std::vector<std::pair<int, int>>> face_runs;
 };

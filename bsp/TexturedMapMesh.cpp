@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <utility>
@@ -302,7 +304,9 @@ private:
         ++target.current;
       }
       const int lightmap = FaceLightmap(planned.face, map.materials[static_cast<size_t>(group.key.texture)]);
-      AddFace(*target.surfaces[target.current], group, lightmap, vertices, corners, false);
+      TSurface* surface = target.surfaces[target.current];
+      map.face_runs[surface].emplace_back(surface->no_tris, planned.face);
+      AddFace(*surface, group, lightmap, vertices, corners, false);
       if (!target.passes.empty()) AddFace(*target.passes[target.current], group, lightmap, vertices, corners, true);
     }
   }
@@ -375,4 +379,12 @@ void TexturedMap::BuildAround(const TBSP& map, bool multitexture, const std::fun
     builder.UploadImage(image, name, plain, masked);
   });
   builder.Finish(map);
+}
+
+int TexturedMap::FaceAt(const TSurface* surface, int triangle) const {
+  const auto runs = face_runs.find(surface);
+  if (runs == face_runs.end() || triangle < 0 || triangle >= surface->no_tris) return -1;
+  // The last run that begins at or before the triangle.
+  const auto after = std::upper_bound(runs->second.begin(), runs->second.end(), std::pair(triangle, std::numeric_limits<int>::max()));
+  return after == runs->second.begin() ? -1 : std::prev(after)->second;
 }

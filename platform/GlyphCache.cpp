@@ -67,6 +67,17 @@ void GlyphCache::LayOut(int x, int y, std::string_view text, int window_width,
   if (!quads.empty()) draw(quads, atlas);
 }
 
+int GlyphCache::Width(std::string_view text) {
+  // Nothing is pending, so an atlas that fills up while measuring has nothing to draw.
+  std::vector<Quad> none;
+  const DrawQuads no_drawing = [](const std::vector<Quad>&, GlyphAtlas&) {};
+  int width = 0;
+  for (size_t at = 0; at < text.size();) {
+    if (const Placed* glyph = Find(DecodeNext(text, at), none, no_drawing)) width += glyph->advance;
+  }
+  return width;
+}
+
 const GlyphCache::Placed* GlyphCache::Find(char32_t code_point, std::vector<Quad>& pending,
                                            const DrawQuads& draw) {
   const char32_t key = face->Has(code_point) ? code_point : BOX_KEY;

@@ -38,6 +38,8 @@ public:
   // character whose pen position reaches window_width, so that its cost follows what is seen,
   // not the length of the text.
   void LayOut(int x, int y, std::string_view text, int window_width, const DrawQuads& draw);
+  // How far the pen moves over the whole of `text`: the width of its line in pixels.
+  int Width(std::string_view text);
 
   // The code points of `text`, each byte that does not begin a valid UTF-8 sequence (a stray
   // continuation byte, a sequence cut short, an overlong form, a surrogate, a value past

@@ -165,4 +165,10 @@ int TextLayer::LineHeight() {
   return state.glyphs ? state.glyphs->Face().LineHeight() : 0;
 }
 
+int TextLayer::TextWidth(const std::string& text) {
+  LayerState& state = State();
+  if (!state.font_chosen) SetFont(DEFAULT_FONT, DEFAULT_PIXEL_SIZE);
+  return state.glyphs ? state.glyphs->Width(text) : 0;
+}
+
 void TextLayer::Watch(Watcher watcher) { State().watcher = std::move(watcher); }

@@ -45,6 +45,8 @@ public:
   static bool SetFontFile(const std::string& file, int pixel_size);
   // Pixels from the top of one line to the next in the current font; 0 without a font.
   static int LineHeight();
+  // The width in pixels of `text` drawn as one line in the current font; 0 without a font.
+  static int TextWidth(const std::string& text);
   // An empty watcher stops watching.
   static void Watch(Watcher watcher);
 };

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "bsp/MapMeshes.h"
@@ -13,6 +14,7 @@
 #include "engine/render/TCamera.h"
 #include "engine/render/TGlobal.h"
 #include "platform/Pixmap.h"
+#include "platform/TextLayer.h"
 #include "tests/support/TempDir.h"
 #include "tools/bspgen/Landscape.h"
 #include "tools/bspgen/PakWriter.h"
@@ -42,14 +44,16 @@ protected:
 
   // Opens the viewer's window, loads the demo level and sets up the viewer's scene; with the
   // textured option the level comes from its archive, textured from the archive's folder.
-  std::unique_ptr<Viewer> StartViewer(const ViewerOptions& options) {
+  std::unique_ptr<Viewer> StartViewer(const ViewerOptions& options, std::string path = {}) {
     TGlobal::window_shown = false;
     auto viewer = std::make_unique<Viewer>(options);
     EXPECT_TRUE(viewer->Open());
     AllocateMapTables();
     map = std::make_unique<TBSP>();
     map->BSP_TextureExcludes = {"sky", "common", "skies", "haze", "siwa_water", "sun"};
-    const std::string path = options.textured ? textured_path : level_path;
+    if (path.empty()) path = options.textured ? textured_path : level_path;
+    // A textured map of an earlier run names meshes freed since.
+    textured.reset();
     std::unique_ptr<BinaryStream> bytes;
     testing::internal::CaptureStdout();
     map->LoadBSP(path, bytes);
@@ -295,31 +299,38 @@ TEST_F(ViewerTest, TheOverlayWritesOverTheTopLeftAndKeyIToggles) {
   }
 }
 
-TEST_F(ViewerTest, TheOverlayNamesTheMarkerUnderThePointer) {
-  // Where the demo level's markers stand on the third frame. A house hides the blue flag where
-  // the map is drawn solid, and only there; a checkpoint's flag names the checkpoint.
+TEST_F(ViewerTest, TheOverlayNamesWhatIsUnderThePointer) {
+  // Where the demo level's markers stand on the third frame, with the keys of their blocks. A
+  // house hides the blue flag where the map is drawn solid, and only there; a checkpoint's flag
+  // names the checkpoint. Where no marker is, the face of the map drawn there is named, in
+  // every mode, with how the textured mode draws it.
   const struct {
     int mode, x, y;
-    const char* line;
+    std::vector<std::string> lines;  // in a row
   } cases[] = {
-      {2, 880, 528, "Pointer: func_constructible \"bridge_build\" at 410 -403 120"},
-      {0, 956, 698, "Pointer: team_WOLF_objective at 0 848 229"},
-      {1, 1255, 522, "Pointer: team_WOLF_checkpoint at -1229 342 221"},
-      {2, 248, 568, "Pointer: team_CTF_blueflag at 3328 66 198"},
-      {0, 248, 568, "Pointer: no marker"},
-      {0, 960, 100, "Pointer: no marker"},
+      {2, 880, 528, {"Pointer: func_constructible \"bridge_build\" at 410 -403 120", "  targetname \"bridge_build\""}},
+      {0, 956, 698, {"Pointer: team_WOLF_objective at 0 848 229", "  description \"Village Square\"", "  origin \"0 848 229\""}},
+      {1, 1255, 522, {"Pointer: team_WOLF_checkpoint at -1229 342 221"}},
+      {2, 248, 568, {"Pointer: team_CTF_blueflag at 3328 66 198"}},
+      {0, 248, 568, {"Pointer: face 276, textures/village/wall_plaster"}},
+      {3, 248, 568, {"Pointer: face 276, textures/village/wall_plaster"}},
+      {5, 248, 568, {"Pointer: face 276, textures/village/wall_plaster", "  shader of scripts/generated.shader, image textures/village/plaster.jpg"}},
+      {0, 960, 100, {"Pointer: no marker"}},
   };
   for (const auto& c : cases) {
     ViewerOptions options;
     options.frames = 3;
     options.overlay = true;
     options.mode = c.mode;
+    options.textured = c.mode == RenderModes::TEXTURED;
     options.mouse_x = c.x;
     options.mouse_y = c.y;
     auto viewer = StartViewer(options);
     viewer->Run();
     const auto lines = InfoOverlay::Lines(viewer->OverlayFacts());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.line << " at " << c.x << "," << c.y;
+    const auto found = std::search(lines.begin(), lines.end(), c.lines.begin(), c.lines.end());
+    EXPECT_NE(found, lines.end()) << c.lines[0] << " at " << c.x << "," << c.y << " in mode " << c.mode << ":\n"
+                                  << testing::PrintToString(lines);
     TearDown();
   }
 }
@@ -454,11 +465,46 @@ TEST_F(ViewerTest, TheWheelZoomsOutUntilTheLevelFitsAndHomeFramesIt) {
   Push(SDL_KEYDOWN, SDL_SCANCODE_HOME);
   viewer->Run();
   viewer->Run();
-  EXPECT_FLOAT_EQ(viewer->ZoomPreset(), viewer->FittingZoom());
+  EXPECT_TRUE(viewer->Framed());
+  // Framed where the orbit comes closest, near where it starts.
+  EXPECT_NEAR(viewer->ZoomPreset(), viewer->FittingZoom(), viewer->FittingZoom() * 1e-3f);
   WheelEvent(40);
   viewer->Run();
   viewer->Run();
   EXPECT_FLOAT_EQ(viewer->ZoomPreset(), Viewer::MAX_ZOOM);
+}
+
+// On a level sixteen times longer than wide, the orbit's ends lie many times farther from the
+// middle than its sides: framed, the camera keeps one distance as the orbit turns, and a zoom key
+// puts it back on the orbit itself, here much nearer.
+TEST_F(ViewerTest, HomeKeepsALongLevelFramedWhereverTheOrbitIs) {
+  Landscape::Settings long_level = Landscape::DemoSettings();
+  long_level.half_x = 8192;
+  long_level.half_y = 512;
+  const std::string path = level->Write("long.bsp", Landscape::Generate(long_level).Write());
+  ViewerOptions options;
+  options.width = 320;
+  options.height = 200;
+  options.frames = 1;
+  options.presses = {{KEY_HOME, 1}};
+  auto viewer = StartViewer(options, path);
+  viewer->Run();
+  ASSERT_TRUE(viewer->Framed());
+  TCamera* camera = viewer->Camera();
+  auto distance = [camera] {
+    return std::hypot(EntityX(camera, 1), EntityY(camera, 1), EntityZ(camera, 1));
+  };
+  const float framed = distance();
+  // 0.2 degrees a tick: 24 degrees along the ellipse.
+  for (int tick = 0; tick < 120; ++tick) viewer->Run();
+  EXPECT_NEAR(distance(), framed, framed * 1e-3f);
+  EXPECT_EQ(camera->zoom, 1.0f);
+  Push(SDL_KEYDOWN, SDL_SCANCODE_1);
+  viewer->Run();
+  viewer->Run();
+  EXPECT_FALSE(viewer->Framed());
+  EXPECT_FLOAT_EQ(viewer->ZoomPreset(), 1.0f);
+  EXPECT_LT(distance(), framed / 2);
 }
 
 TEST_F(ViewerTest, TheEntityListFliesToTheChosenEntityAndMakesItsMarkerBlink) {
@@ -482,6 +528,13 @@ TEST_F(ViewerTest, TheEntityListFliesToTheChosenEntityAndMakesItsMarkerBlink) {
     EXPECT_GT(EntityInView(marker.mesh, viewer->Camera()), 0);
     EXPECT_FALSE(Hidden(marker.mesh));
   }
+  // The panel holds its header and every row inside the window, and a click on a row finds it.
+  const auto [left, panel] = list->Panel(1920);
+  EXPECT_GE(left, 0);
+  EXPECT_LE(left + panel, 1920 - EntityList::MARGIN);
+  EXPECT_LE(EntityList::INDENT + TextLayer::TextWidth(EntityList::HEADER), panel);
+  for (const auto& row : list->Rows()) EXPECT_LE(EntityList::INDENT + TextLayer::TextWidth(row.text), panel);
+  EXPECT_EQ(list->RowAt(left + panel - 1, EntityList::MARGIN + EntityList::ROW + 1, 1920, 1200), list->ShownRows(1200).first);
 }
 
 TEST_F(ViewerTest, TheExtraModesLookDifferentFromTheStandardOnes) {

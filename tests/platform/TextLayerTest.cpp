@@ -105,6 +105,11 @@ TEST(GlyphCache, CharactersFollowThePenFromTheLinesTopLeft) {
 
   EXPECT_EQ(LayOut(cache, 0, 0, "").draws, 0);
   EXPECT_EQ(LayOut(cache, 0, 0, "   ").draws, 0);
+
+  // A line's width is where its pen ends, blanks and characters the font lacks included.
+  EXPECT_EQ(cache.Width("H H"), 3 * h.advance);
+  EXPECT_EQ(cache.Width(""), 0);
+  EXPECT_EQ(cache.Width("H\xff"), h.advance + std::max(cache.Face().DigitAdvance(), 4));
 }
 
 TEST(GlyphCache, CharactersTheFontLacksShareOneReplacementBox) {
