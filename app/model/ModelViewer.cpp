@@ -293,10 +293,10 @@ void ModelViewer::DrawOverlay() {
 }
 
 void ModelViewer::SaveScreenshot() {
-  if (options_.screenshot.empty()) return;
+  if (!options_.screenshot) return;
   std::string error;
-  if (!FrameCapture::SaveBackBuffer(TGlobal::graphics_width, TGlobal::graphics_height, options_.screenshot, error)) {
-    std::fprintf(stderr, "tarvik-model: %s: %s\n", options_.screenshot.c_str(), error.c_str());
+  if (!FrameCapture::SaveBackBuffer(TGlobal::graphics_width, TGlobal::graphics_height, *options_.screenshot, error)) {
+    std::fprintf(stderr, "tarvik-model: %s: %s\n", options_.screenshot->c_str(), error.c_str());
     screenshot_failed_ = true;
   }
 }

@@ -42,7 +42,8 @@ bool ModelViewerOptions::Parse(const std::vector<std::string>& arguments, std::s
     } else if (argument == "--texture") {
       if (!value(texture)) return false;
     } else if (argument == "--screenshot") {
-      if (!value(screenshot)) return false;
+      if (!value(text)) return false;
+      screenshot = text;
     } else if (!reader.File("model", model_path, have_model, error)) {
       return false;
     }
@@ -51,7 +52,7 @@ bool ModelViewerOptions::Parse(const std::vector<std::string>& arguments, std::s
     error = "no model file given";
     return false;
   }
-  if (!screenshot.empty() && frames == 0) {
+  if (screenshot && frames == 0) {
     error = "--screenshot needs --frames N: the picture is of the last frame";
     return false;
   }
@@ -59,9 +60,7 @@ bool ModelViewerOptions::Parse(const std::vector<std::string>& arguments, std::s
 }
 
 bool ModelViewerOptions::CheckScreenshot(std::string& error) const {
-  if (screenshot.empty() || PngWriter::CheckPath(screenshot, error)) return true;
-  error = screenshot + ": " + error;
-  return false;
+  return ArgumentReader::CheckOutput(screenshot, "--screenshot", PngWriter::CheckPath, error);
 }
 
 std::string ModelViewerOptions::Usage() {

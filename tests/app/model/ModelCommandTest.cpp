@@ -106,6 +106,7 @@ TEST(ModelCommand, AScreenshotItCannotWriteEndsBeforeAnythingIsDrawn) {
     const char* path;
     const char* message;
   } cases[] = {
+      {"''", "tarvik-model: --screenshot: no file name given\n"},
       {"shot.jpg", "tarvik-model: shot.jpg: not a PNG file name (it must end in .png)\n"},
       {"missing/shot.png", "tarvik-model: missing/shot.png: no folder missing\n"},
       {".", "tarvik-model: .: is a folder\n"},
@@ -133,6 +134,22 @@ TEST(ModelCommand, AScreenshotThatFailsKeepsWhatWasAtItsPath) {
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) files += entry.is_regular_file() ? 1 : 0;
   EXPECT_EQ(files, 4) << "arm.b3d, keep.png and the two outputs of the run";
+}
+
+// Without a display a run of a set number of frames draws them off-screen, as the level viewer's
+// does; an open-ended one says why it cannot run.
+TEST(ModelCommand, WithoutADisplayItDrawsOffScreenWhenItRunsASetNumberOfFrames) {
+  TempDir dir;
+  dir.Write("arm.b3d", DemoModels::Arm().Write());
+  const std::string no_display = "env -u DISPLAY -u WAYLAND_DISPLAY -u TARVIK_FRAMES";
+  const ProgramResult shot = RunProgram(TARVIK_MODEL_PATH, dir, "--frames 2 --screenshot shot.png arm.b3d", no_display);
+  EXPECT_EQ(shot.status, 0) << shot.err;
+  EXPECT_GT(std::filesystem::file_size(dir.Path() / "shot.png"), 1000u);
+
+  const ProgramResult open_ended = RunProgram(TARVIK_MODEL_PATH, dir, "arm.b3d", no_display);
+  EXPECT_EQ(open_ended.status, 1);
+  EXPECT_EQ(open_ended.err, "tarvik-model: no display: DISPLAY is not set (--frames N draws N frames off-screen)\n");
+  EXPECT_EQ(open_ended.out, "");
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ protected:
     options.screenshot = (folder->Path() / "shot.png").string();
     Start(options)->Run();
     std::string error;
-    auto image = LoadPixmap(options.screenshot, 1 << 14, error);
+    auto image = LoadPixmap(*options.screenshot, 1 << 14, error);
     EXPECT_TRUE(image) << error;
     return image;
   }
