@@ -121,7 +121,7 @@ int main() {
   std::vector<uint8_t> bytes;
   std::string error;
   double read_ms = BenchTiming::MedianMs(RUNS, [&] { std::vector<uint8_t>().swap(bytes); },
-                            [&] { FileSystem::ReadWholeFile(path.string(), bytes, error); });
+                            [&] { FileSystem::ReadWholeFile(path.string(), TBSP::BSP_MAX_FILE_SIZE, bytes, error); });
 
   TBSP* map = nullptr;
   auto fresh_map = [&] {

@@ -44,7 +44,6 @@ class TTexture;
 // graphics open, PrepareAndBuild.
 class TexturedMap {
 public:
-  static constexpr int64_t MAX_IMAGE_FILE = int64_t{64} << 20;
   static constexpr int64_t MAX_SCRIPT_FILE = int64_t{8} << 20;
   static constexpr int MAX_IMAGE_SIDE = 8192;
 

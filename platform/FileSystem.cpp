@@ -9,7 +9,15 @@
 #include <filesystem>
 #include <fstream>
 
-bool FileSystem::ReadWholeFile(const std::string& path, std::vector<uint8_t>& contents,
+namespace {
+
+std::string TooLarge(uint64_t size, uint64_t limit) {
+  return "file of " + std::to_string(size) + " bytes, more than the limit of " + std::to_string(limit);
+}
+
+}  // namespace
+
+bool FileSystem::ReadWholeFile(const std::string& path, int64_t max_size, std::vector<uint8_t>& contents,
                                std::string& error) {
   std::error_code ec;
   auto status = std::filesystem::status(path, ec);
@@ -21,24 +29,35 @@ bool FileSystem::ReadWholeFile(const std::string& path, std::vector<uint8_t>& co
     error = "not a regular file";
     return false;
   }
+  const auto limit = static_cast<uint64_t>(max_size);
+  auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > limit) {
+    error = TooLarge(size, limit);
+    return false;
+  }
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) {
     error = std::string("cannot open: ") + std::strerror(errno);
     return false;
   }
-  // One read into a buffer of the file's size; a file that grows meanwhile is read to its end.
-  auto size = std::filesystem::file_size(path, ec);
+  // One read into a buffer of the file's size; a file that grows meanwhile is read to its end,
+  // or until it passes the limit.
   contents.resize(ec ? 0 : static_cast<size_t>(size));
   size_t got = std::fread(contents.data(), 1, contents.size(), file);
   contents.resize(got);
   uint8_t chunk[1 << 16];
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+  while (contents.size() <= limit && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
     contents.insert(contents.end(), chunk, chunk + got);
   }
   bool read_error = std::ferror(file) != 0;
   std::fclose(file);
   if (read_error) {
     error = "read error";
+    return false;
+  }
+  if (contents.size() > limit) {
+    error = TooLarge(contents.size(), limit);
+    contents.clear();
     return false;
   }
   return true;

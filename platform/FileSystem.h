@@ -7,9 +7,10 @@
 // Files of the local file system.
 class FileSystem {
 public:
-  // Reads a whole regular file. On failure returns false and says why in `error`
-  // (for example "file not found" or "is a directory").
-  static bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& contents,
+  // Reads a whole regular file of at most `max_size` bytes. On failure returns false and says
+  // why in `error` (for example "file not found", "is a directory" or "file of 3221225472 bytes,
+  // more than the limit of 67108864"); a larger file is refused before anything is read.
+  static bool ReadWholeFile(const std::string& path, int64_t max_size, std::vector<uint8_t>& contents,
                             std::string& error);
   // Writes text lines, each ended by CR LF, replacing the file. Returns false when it cannot.
   static bool WriteLines(const std::string& path, const std::vector<std::string>& lines);

@@ -12,6 +12,10 @@
 
 enum class ImageFormat { UNKNOWN, PNG, JPEG, BMP };
 
+// An image file is read whole before it is decoded, from disk or from an archive; a larger one
+// is refused unread.
+inline constexpr std::int64_t MAX_IMAGE_FILE = std::int64_t{64} << 20;
+
 struct ImageLimits {
   int max_side = 0;
 

@@ -139,6 +139,6 @@ Pixmap Pixmap::MaskColour(std::uint8_t red, std::uint8_t green, std::uint8_t blu
 
 std::unique_ptr<Pixmap> LoadPixmap(const std::string& path, int max_side, std::string& error) {
   std::vector<std::uint8_t> bytes;
-  if (!FileSystem::ReadWholeFile(path, bytes, error)) return nullptr;
+  if (!FileSystem::ReadWholeFile(path, MAX_IMAGE_FILE, bytes, error)) return nullptr;
   return DecodeImage(bytes, path, ImageLimits{max_side}, error);
 }

@@ -58,7 +58,7 @@ private:
 };
 
 // Decodes a PNG, JPEG or BMP file, told apart by their first bytes, or a TGA file by its name
-// (DecodeImage), into a new image. Returns
-// none when the file cannot be read, is damaged or of an unsupported kind, or when a side is
+// (DecodeImage), into a new image. Returns none when the file cannot be read, is larger than
+// MAX_IMAGE_FILE (refused unread), is damaged or of an unsupported kind, or when a side is
 // above `max_side` or the pixels are above Pixmap::MAX_BYTES; `error` then says why.
 std::unique_ptr<Pixmap> LoadPixmap(const std::string& path, int max_side, std::string& error);

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "bsp/MapArchive.h"
-#include "bsp/TexturedMap.h"
+#include "platform/ImageDecoders.h"
 #include "platform/ZipArchive.h"
 #include "tests/fuzz/LevelLoad.h"
 
@@ -28,7 +28,7 @@ std::unique_ptr<ZipArchive> OpenAndReadEntries(const std::uint8_t* data, std::si
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  OpenAndReadEntries(data, size, ZipArchive::Checks::EACH_ENTRY, TexturedMap::MAX_IMAGE_FILE);
+  OpenAndReadEntries(data, size, ZipArchive::Checks::EACH_ENTRY, MAX_IMAGE_FILE);
   auto archive = OpenAndReadEntries(data, size, ZipArchive::Checks::WHOLE_ARCHIVE, TBSP::BSP_MAX_FILE_SIZE);
   if (!archive) return 0;
   std::string level = MapArchive::ChooseLevel(MapArchive::Levels(*archive));

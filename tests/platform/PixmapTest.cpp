@@ -5,10 +5,12 @@
 #include <array>
 #include <ostream>
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/ImageDecoders.h"
 #include "tests/support/ImageFiles.h"
 #include "tests/support/TempDir.h"
 
@@ -194,6 +196,18 @@ TEST(PixmapLoadTest, RefusesSidesAboveTheLimitAndMissingFiles) {
   EXPECT_NE(error.find("larger than 39"), std::string::npos) << error;
   EXPECT_NE(LoadPixmap(path, 40, error), nullptr);
   EXPECT_EQ(LoadPixmap((dir.Path() / "missing.png").string(), MAX_SIDE, error), nullptr);
+}
+
+// Model textures and LoadTexture read image files from disk whole: a model naming a 3 GB file
+// had it all read. A file above the limit that archives' entries have is refused unread.
+TEST(PixmapLoadTest, RefusesAFileAboveTheImageFileLimitUnread) {
+  TempDir dir;
+  std::string error;
+  const auto path = dir.Write("huge.png", EncodePng(TestImage::Filled(2, 2, 3, 1, 1, 1)));
+  // Made sparse, so it costs no disk space; libpng would ignore what follows the picture.
+  std::filesystem::resize_file(path, static_cast<std::uintmax_t>(MAX_IMAGE_FILE) + 1);
+  EXPECT_EQ(LoadPixmap(path, MAX_SIDE, error), nullptr);
+  EXPECT_EQ(error, "file of 67108865 bytes, more than the limit of 67108864");
 }
 
 TEST(PixmapTest, WindowSharesPixelsAndIsClippedToTheImage) {
