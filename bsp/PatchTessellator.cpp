@@ -119,18 +119,20 @@ int64_t PatchTessellator::TriangleCount(int64_t width, int64_t height, int subdi
   return pieces_across * pieces_down * per_piece;
 }
 
-bool PatchTessellator::IsWellFormed(int face) {
+bool PatchTessellator::IsWellFormed(int face, int64_t vertex_count, int subdivisions) {
   int64_t width = BSP_FacePatchWidth[face], height = BSP_FacePatchHeight[face];
   int64_t first = BSP_FaceFirstVertex[face];
-  // Two 32-bit sizes multiply without overflow in 64 bits.
-  return HasPieces(width, height) && first >= 0 &&
-         first + width * height <= static_cast<int64_t>(BSP_VertexX.size());
+  if (!HasPieces(width, height)) return false;
+  // Each side is bounded before the product, so that no size can overflow it.
+  int64_t columns = (width - 1) / 2 * subdivisions + 1, rows = (height - 1) / 2 * subdivisions + 1;
+  if (columns > MAX_GRID_VERTICES || rows > MAX_GRID_VERTICES || columns * rows > MAX_GRID_VERTICES) return false;
+  return first >= 0 && first + width * height <= vertex_count;
 }
 
-bool PatchTessellator::TessellateFace(int face) {
+bool PatchTessellator::TessellateFace(int face, int64_t vertex_count) {
   vertices.clear();
   corners.clear();
-  if (!IsWellFormed(face)) return false;
+  if (!IsWellFormed(face, vertex_count, subdivisions)) return false;
   int width = BSP_FacePatchWidth[face], height = BSP_FacePatchHeight[face];
   auto first = static_cast<size_t>(BSP_FaceFirstVertex[face]);
   controls_of_face.resize(static_cast<size_t>(width) * static_cast<size_t>(height));

@@ -17,7 +17,7 @@
 // the normals point to. Everything is in the file's axes (z up), as the map tables hold it.
 //
 //   PatchTessellator tessellator(PatchTessellator::DEFAULT_SUBDIVISIONS);
-//   if (tessellator.TessellateFace(face)) {
+//   if (tessellator.TessellateFace(face, level.BSP_VertexCount)) {
 //     for (int corner : tessellator.Corners()) Use(tessellator.Vertices()[corner]);
 //   }
 class PatchTessellator {
@@ -25,6 +25,10 @@ public:
   static constexpr int DEFAULT_SUBDIVISIONS = 6;
   // A piece of 16 x 16 cells already follows its curve to a small fraction of its size.
   static constexpr int MAX_SUBDIVISIONS = 16;
+  // The most vertices a patch's grid may have: what one surface's 16-bit corner numbers reach.
+  // A patch is drawn as one face, so a larger one could not be drawn; and since the grid bounds
+  // its triangles, no single patch can make a level larger than the map meshes take.
+  static constexpr int64_t MAX_GRID_VERTICES = 65536;
 
   struct Vertex {
     float position[3];
@@ -43,13 +47,14 @@ public:
   static bool HasPieces(int64_t width, int64_t height);
   // Triangles of a patch of these sizes at `subdivisions` per piece side; 0 without pieces.
   static int64_t TriangleCount(int64_t width, int64_t height, int subdivisions);
-  // Whether patch face `face` of the map tables can be tessellated: sizes with pieces whose
-  // control vertices all lie inside the vertex table.
-  static bool IsWellFormed(int face);
+  // Whether patch face `face` of the map tables can be tessellated at `subdivisions`: sizes with
+  // pieces, a grid of at most MAX_GRID_VERTICES, and control vertices all among the level's
+  // `vertex_count` vertices (the tables hold more entries than a level fills).
+  static bool IsWellFormed(int face, int64_t vertex_count, int subdivisions);
 
-  // Tessellates patch face `face` of the map tables. A face that is not well formed is not
-  // read, leaves the result empty and returns false.
-  bool TessellateFace(int face);
+  // Tessellates patch face `face` of the map tables, a level of `vertex_count` vertices. A face
+  // that is not well formed is not read, leaves the result empty and returns false.
+  bool TessellateFace(int face, int64_t vertex_count);
   // Tessellates a grid of width x height control vertices given row by row; their normals are
   // used only where the surface has no normal of its own. Sizes without pieces, or fewer
   // controls than they need, leave the result empty.

@@ -61,15 +61,17 @@ bool FaceVerticesInTables(int face) {
   return true;
 }
 
-// Triangles of a patch face at `subdivisions` per piece side; 0 for a patch that is not well formed.
-int64_t PatchTriangleCount(int face, int subdivisions) {
-  if (!PatchTessellator::IsWellFormed(face)) return 0;
+// Triangles of a patch face of a level of `vertex_count` vertices at `subdivisions` per piece
+// side; 0 for a patch that is not well formed.
+int64_t PatchTriangleCount(int face, int64_t vertex_count, int subdivisions) {
+  if (!PatchTessellator::IsWellFormed(face, vertex_count, subdivisions)) return 0;
   return PatchTessellator::TriangleCount(BSP_FacePatchWidth[face], BSP_FacePatchHeight[face], subdivisions);
 }
 
 // Triangles the assembly makes of a face it draws.
-int64_t DrawnTriangles(int face, int subdivisions) {
-  return BSP_FaceType[face] == PATCH_FACE ? PatchTriangleCount(face, subdivisions) : FaceTriangleCount(face);
+int64_t DrawnTriangles(int face, int64_t vertex_count, int subdivisions) {
+  return BSP_FaceType[face] == PATCH_FACE ? PatchTriangleCount(face, vertex_count, subdivisions)
+                                          : FaceTriangleCount(face);
 }
 
 // What the texture names decide for the faces that use them, worked out once for each texture
@@ -125,7 +127,8 @@ struct AssemblyPlan {
   std::vector<int> faces;
   std::vector<int> surface_vertices{0};
   int exclusions = 0;
-  // Patch faces tessellated, their triangles, and those skipped for being malformed.
+  // Patch faces tessellated, their triangles, and those skipped for being malformed (too large
+  // counting as malformed).
   int patches = 0;
   int64_t patch_triangles = 0;
   int malformed_patches = 0;
@@ -153,12 +156,12 @@ struct AssemblyPlan {
     }
   }
 
-  void AddPatch(int face, int subdivisions) {
-    if (!PatchTessellator::IsWellFormed(face)) {
+  void AddPatch(int face, int64_t vertex_count, int subdivisions) {
+    if (!PatchTessellator::IsWellFormed(face, vertex_count, subdivisions)) {
       ++malformed_patches;
       return;
     }
-    int64_t triangles = PatchTriangleCount(face, subdivisions);
+    int64_t triangles = PatchTriangleCount(face, vertex_count, subdivisions);
     ++patches;
     patch_triangles += triangles;
     AddFace(face, triangles);
@@ -168,14 +171,14 @@ struct AssemblyPlan {
 // Faces are taken in model order. Each is tested for the exclusion words before anything else
 // is asked of it, so that a face left out for pointing outside the tables still counts its words.
 // Patches take part when `subdivisions` is above 0.
-AssemblyPlan PlanAssembly(int model_count, int face_count, const TextureRules& textures, int subdivisions) {
+AssemblyPlan PlanAssembly(const TBSP& level, const TextureRules& textures, int subdivisions) {
   AssemblyPlan plan;
-  ForEachDrawnFace(model_count, face_count, subdivisions > 0, [&](int face) {
+  ForEachDrawnFace(level.BSP_ModelCount, level.BSP_FaceCount, subdivisions > 0, [&](int face) {
     int excluded = textures.Exclusions(face);
     plan.exclusions += excluded;
     if (excluded > 0 || !InTable(BSP_FaceTexture[face], BSP_TextureName)) return;
     if (BSP_FaceType[face] == PATCH_FACE) {
-      plan.AddPatch(face, subdivisions);
+      plan.AddPatch(face, level.BSP_VertexCount, subdivisions);
     } else if (FaceVerticesInTables(face)) {
       plan.AddFace(face, FaceTriangleCount(face));
     }
@@ -220,7 +223,7 @@ int TBSP::Q3BSP_AssembleModel() {
   EntityFX(bright_mesh, FULL_BRIGHT_NO_CULLING);
   EntityFX(color_mesh, VERTEX_COLORS_NO_CULLING);
   TextureRules textures(BSP_TextureExcludes);
-  AssemblyPlan plan = PlanAssembly(BSP_ModelCount, BSP_FaceCount, textures, PatchSubdivisions());
+  AssemblyPlan plan = PlanAssembly(*this, textures, PatchSubdivisions());
   // The two meshes hold the same vertices, each in arrays of its own, so they are filled side by
   // side, on two cores where there are two.
   MeshFill fills[] = {{bright_mesh, plan.surface_vertices, false}, {color_mesh, plan.surface_vertices, true}};
@@ -236,7 +239,8 @@ int TBSP::Q3BSP_AssembleModel() {
   });
   map_triangle_faces.clear();
   for (int face : plan.faces) {
-    map_triangle_faces.insert(map_triangle_faces.end(), DrawnTriangles(face, PatchSubdivisions()), face);
+    map_triangle_faces.insert(map_triangle_faces.end(), DrawnTriangles(face, BSP_VertexCount, PatchSubdivisions()),
+                              face);
   }
 
   int triangles = 0, vertices = 0;
@@ -267,7 +271,7 @@ void TBSP::CheckAssemblyWork(const std::string& path) const {
     if ((BSP_FaceType[face] == POLYGON_FACE || BSP_FaceType[face] == MESH_FACE) && FaceEntriesInTable(f)) {
       triangles = FaceTriangleCount(f);
     } else if (BSP_FaceType[face] == PATCH_FACE && PatchSubdivisions() > 0) {
-      triangles = PatchTriangleCount(f, PatchSubdivisions());
+      triangles = PatchTriangleCount(f, BSP_VertexCount, PatchSubdivisions());
     }
     triangles_before[face + 1] = triangles_before[face] + triangles;
   }
@@ -294,7 +298,7 @@ void TBSP::CheckAssemblyWork(const std::string& path) const {
 }
 
 void TBSP::PrintPatchCount() const {
-  AssemblyPlan plan = PlanAssembly(BSP_ModelCount, BSP_FaceCount, TextureRules(BSP_TextureExcludes), PatchSubdivisions());
+  AssemblyPlan plan = PlanAssembly(*this, TextureRules(BSP_TextureExcludes), PatchSubdivisions());
   std::string line = PadRight("Patches:", 16, " ") + PadLeft(GroupThousands(std::to_string(plan.patches)), 8, " ") +
                      " into " + GroupThousands(std::to_string(plan.patch_triangles)) + " triangles";
   if (plan.malformed_patches > 0) {
@@ -324,7 +328,7 @@ void TBSP::AddFaceTriangles(int face, const std::array<float, 3>& rgb, MeshFill&
 
 void TBSP::AddPatchTriangles(int face, const std::array<float, 3>& rgb, PatchTessellator& tessellator,
                              MeshFill& fill) {
-  tessellator.TessellateFace(face);
+  tessellator.TessellateFace(face, BSP_VertexCount);
   const auto& vertices = tessellator.Vertices();
   const auto& corner_numbers = tessellator.Corners();
   for (size_t t = 0; t + 2 < corner_numbers.size(); t += 3) {

@@ -168,7 +168,7 @@ private:
       for (int vertex : numbers) vertices.push_back(TableVertex(static_cast<size_t>(vertex)));
       return true;
     }
-    if (!tessellator.TessellateFace(face)) return false;
+    if (!tessellator.TessellateFace(face, vertex_table)) return false;
     vertices = tessellator.Vertices();
     corners = tessellator.Corners();
     return true;

@@ -153,11 +153,11 @@ TEST(MapPatches, ExcludedPatchesCountTheirWordsAndAreNotTessellated) {
   EXPECT_EQ(MeshTriangles(bright_mesh), 8);
 }
 
-// Sizes that give no pieces, or control vertices outside the vertex table, are skipped and
-// counted; nothing outside a table is read.
+// Sizes that give no pieces, or control vertices outside the level's vertices, are skipped and
+// counted; nothing outside a table, nor an entry of it that the level did not fill, is read.
 TEST(MapPatches, MalformedPatchesAreSkippedAndCounted) {
   PatchLevel level;
-  level.AddPatch(0, 3, 3);
+  level.AddPatch(0, 3, 3);  // vertices 0 to 8, all the level has
   const struct {
     int32_t width, height, first_vertex;
   } malformed[] = {
@@ -166,6 +166,8 @@ TEST(MapPatches, MalformedPatchesAreSkippedAndCounted) {
       {0, 0, 0},                    // zero
       {1, 3, 0},                    // a single column
       {-3, 3, 0},                   // negative
+      {3, 3, 9},                    // from the first vertex past the level's last
+      {3, 3, 1},                    // its last control past the level's last vertex
       {3, 3, 262139},               // past the end of the vertex table
       {3, 3, -1},                   // before its start
       {65537, 65537, 0},            // 2^32 + 131073 controls: 131073 in 32 bits
@@ -181,8 +183,24 @@ TEST(MapPatches, MalformedPatchesAreSkippedAndCounted) {
   }
   MapRun run = level.Load(16);
   ASSERT_EQ(run.error, "");
-  EXPECT_EQ(LineAfterFaces(run), "Patches:               1 into 512 triangles, 9 malformed skipped");
+  EXPECT_EQ(LineAfterFaces(run), "Patches:               1 into 512 triangles, 11 malformed skipped");
   EXPECT_EQ(MeshTriangles(bright_mesh), 512);
+}
+
+// A patch is drawn as one face, so its grid must fit the 65,536 vertices one surface numbers;
+// a larger one is skipped and counted, and the rest of the level drawn. One of 3 x 65,535
+// controls has a grid of 2 x 32,768 vertices at 1 subdivision, and 7 x 196,603 at 6.
+TEST(MapPatches, APatchTooLargeForOneSurfaceIsSkippedNotTheLevel) {
+  PatchLevel level;
+  level.AddPatch(0, 3, 3);
+  level.AddPatch(2, 3, 65535);
+  MapRun run = level.Load(6);
+  ASSERT_EQ(run.error, "");
+  EXPECT_EQ(LineAfterFaces(run), "Patches:               1 into 72 triangles, 1 malformed skipped");
+  EXPECT_EQ(MeshTriangles(bright_mesh), 72);
+  run = level.Load(1);
+  ASSERT_EQ(run.error, "");
+  EXPECT_EQ(LineAfterFaces(run), "Patches:               2 into 65.536 triangles");
 }
 
 // Patches may share their control vertices, so a small file could ask for triangles without
