@@ -48,6 +48,25 @@ void CollectMeshes(TEntity* entity, std::vector<TMesh*>& meshes) {
   for (int child = 1; child <= CountChildren(entity); ++child) CollectMeshes(GetChild(entity, child), meshes);
 }
 
+// The masked textures the meshes are drawn with, from their own brushes and their surfaces',
+// each once.
+std::vector<TTexture*> MaskedTextures(const std::vector<TMesh*>& meshes) {
+  std::vector<TTexture*> masked;
+  auto take = [&](const TBrush& brush) {
+    for (TTexture* texture : brush.tex) {
+      if (texture != nullptr && (texture->flags & TTexture::MASKED) != 0 &&
+          std::find(masked.begin(), masked.end(), texture) == masked.end()) {
+        masked.push_back(texture);
+      }
+    }
+  };
+  for (const TMesh* mesh : meshes) {
+    take(*mesh->brush);
+    for (const TSurface* surface : *mesh->surf_list) take(*surface->brush);
+  }
+  return masked;
+}
+
 constexpr int FRAMING_POSES = 16;  // poses of the animation sampled to frame the model
 
 // A box in world space around vertices.
@@ -107,6 +126,7 @@ bool ModelViewer::SetUpScene(TMesh& model, TTexture* skin, std::string& error) {
   if (skin != nullptr) {
     for (TMesh* mesh : meshes_) EntityTexture(mesh, skin, 0, 0);
   }
+  masked_ = MaskedTextures(meshes_);
 
   FrameModel();
 
@@ -242,6 +262,12 @@ void ModelViewer::PlaceCamera() { RotateEntity(pivot_, pitch_, yaw_, 0, 0); }
 void ModelViewer::Draw() {
   const bool bones = view_mode_ == BONES;
   for (TMesh* mesh : meshes_) EntityAlpha(mesh, bones ? BONE_VIEW_ALPHA : 1.0f);
+  // A masked texture keeps only the pixels whose alpha reaches one half, which none of the
+  // see-through model does: the whole model would go. Blending alone leaves the masked-out
+  // pixels out there, as their alpha is 0.
+  for (TTexture* texture : masked_) {
+    texture->flags = bones ? texture->flags & ~TTexture::MASKED : texture->flags | TTexture::MASKED;
+  }
   HideEntity(skeleton_->Lines());
   Wireframe(view_mode_ == WIREFRAME ? 1 : 0);
   RenderWorld();

@@ -81,6 +81,7 @@ private:
   TMesh* model_ = nullptr;
   std::vector<TMesh*> meshes_;    // every mesh of the model, the root first
   std::vector<TMesh*> animated_;  // those with an animation of their own
+  std::vector<TTexture*> masked_;  // the masked textures they are drawn with (unmasked for the bones)
   ModelStats stats_;
   std::unique_ptr<Skeleton> skeleton_;
   TPivot* pivot_ = nullptr;  // at the model's centre; turning it orbits the camera

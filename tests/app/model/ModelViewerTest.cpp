@@ -10,6 +10,7 @@
 #include "engine/api/tarvik.h"
 #include "engine/render/TGlobal.h"
 #include "platform/Pixmap.h"
+#include "tests/support/ImageFiles.h"
 #include "tests/support/TempDir.h"
 #include "tools/b3dgen/DemoModels.h"
 
@@ -29,25 +30,28 @@ protected:
     while (!TEntity::entity_list.empty()) FreeEntity(TEntity::entity_list.front());
   }
 
-  std::unique_ptr<ModelViewer> Start(ModelViewerOptions options) {
+  // The viewer on the arm, with the image `skin_path` laid over it as --texture lays it, when
+  // one is named.
+  std::unique_ptr<ModelViewer> Start(ModelViewerOptions options, const std::string& skin_path = "") {
     options.model_path = arm_path;
     TGlobal::window_shown = false;
     auto viewer = std::make_unique<ModelViewer>(options);
     EXPECT_TRUE(viewer->Open());
     model = LoadAnimMesh(arm_path, nullptr);
+    TTexture* skin = skin_path.empty() ? nullptr : LoadTexture(skin_path, TTexture::COLOUR | TTexture::MASKED);
     std::string error;
-    EXPECT_TRUE(viewer->SetUpScene(*model, nullptr, error)) << error;
+    EXPECT_TRUE(viewer->SetUpScene(*model, skin, error)) << error;
     return viewer;
   }
 
   // The picture of the last of two frames in view `mode`.
-  std::unique_ptr<Pixmap> Screenshot(int mode) {
+  std::unique_ptr<Pixmap> Screenshot(int mode, const std::string& skin_path = "") {
     ModelViewerOptions options;
     options.frames = 2;
     options.mode = mode;
     options.frame = 10;
     options.screenshot = (folder->Path() / "shot.png").string();
-    Start(options)->Run();
+    Start(options, skin_path)->Run();
     std::string error;
     auto image = LoadPixmap(*options.screenshot, 1 << 14, error);
     EXPECT_TRUE(image) << error;
@@ -177,6 +181,20 @@ TEST_F(ModelViewerTest, EachViewLooksDifferentAndTheBoneViewDrawsTheBones) {
   EXPECT_LT(CountPixels(*wireframe, orange), CountPixels(*solid, orange) / 4);
   EXPECT_EQ(CountPixels(*solid, yellow), 0);
   EXPECT_GT(CountPixels(*bones, yellow), 10);
+}
+
+// The see-through model of the bone view keeps its texture's colours: a skin, which is masked,
+// once took the whole model away and left the bones alone.
+TEST_F(ModelViewerTest, TheBoneViewShowsTheModelThroughItsTexture) {
+  const std::string skin = folder->Write("skin.png", EncodePng(TestImage::Filled(8, 8, 4, 40, 230, 60)));
+  const auto solid = Screenshot(ModelViewer::SOLID, skin);
+  TearDown();
+  const auto bones = Screenshot(ModelViewer::BONES, skin);
+  ASSERT_TRUE(solid && bones);
+  // Green is the skin's alone: the background is grey-blue and the bones yellow.
+  auto green = [](int r, int g, int b) { return g > r + 20 && g > b + 20; };
+  EXPECT_GT(CountPixels(*solid, green), 200);
+  EXPECT_GT(CountPixels(*bones, green), CountPixels(*solid, green) / 4);
 }
 
 }  // namespace
