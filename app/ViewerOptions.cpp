@@ -8,6 +8,7 @@
 #include "app/ArgumentReader.h"
 #include "bsp/PatchTessellator.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/GameArchives.h"
 #include "platform/PngWriter.h"
 
 namespace {
@@ -184,6 +185,13 @@ bool ViewerOptions::CheckOutputs(std::string& error) const {
   return ArgumentReader::CheckOutput(screenshot, "--screenshot", PngWriter::CheckPath, error) &&
          ArgumentReader::CheckOutput(overview, "--overview", PngWriter::CheckPath, error) &&
          ArgumentReader::CheckOutput(entities, "--entities", AtomicFileWriter::CheckPath, error);
+}
+
+bool ViewerOptions::CheckGameFolder(std::string& error) const {
+  std::vector<std::string> archives;
+  if (!textured || game_dir.empty() || GameArchives::FindArchives(game_dir, archives, error)) return true;
+  error = game_dir + ": " + error;
+  return false;
 }
 
 std::string ViewerOptions::Usage() {

@@ -59,6 +59,9 @@ public:
   // of the writer that writes it (PngWriter::CheckPath, AtomicFileWriter::CheckPath); says why
   // not in `error`, naming the file. Run before anything is loaded or drawn.
   bool CheckOutputs(std::string& error) const;
+  // Whether the game folder named for the textured mode holds .pk3 archives (see
+  // GameArchives::FindArchives); says why not in `error`, naming the folder. Run with the above.
+  bool CheckGameFolder(std::string& error) const;
   // A key for --press and --hold: a letter or digit, a name (Space, Tab, Enter, Shift, Up,
   // Down, Left, Right, Home, End, PageUp, PageDown, F1 to F12) or a virtual-key code of two
   // or three digits. 0 when it names none.

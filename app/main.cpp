@@ -69,6 +69,9 @@ bool WriteEntities(const std::string& path, const TBSP& map) {
 
 // The game's archives with its shader scripts read, for the textured mode.
 struct GameFiles {
+  std::string folder;
+  bool named = false;          // by --game, rather than found from the level's path
+  std::string folder_problem;  // why the folder gave no archives to open
   std::unique_ptr<GameArchives> archives;
   std::vector<std::string> problems;  // archives that could not be opened
   std::unique_ptr<TexturedMap> textured;
@@ -78,14 +81,33 @@ struct GameFiles {
 // and reading their shader scripts on another thread: they do not depend on the level, so this
 // runs while the level loads.
 std::future<GameFiles> StartReadingGame(const std::string& path, const ViewerOptions& options) {
-  const std::string folder = options.game_dir.empty() ? MapArchive::GameFolder(path) : options.game_dir;
-  return std::async(std::launch::async, [folder] {
-    GameFiles game;
-    game.archives = GameArchives::OpenFolder(folder, game.problems);
+  GameFiles game;
+  game.named = !options.game_dir.empty();
+  game.folder = game.named ? options.game_dir : MapArchive::GameFolder(path);
+  return std::async(std::launch::async, [game = std::move(game)]() mutable {
+    std::vector<std::string> paths;
+    GameArchives::FindArchives(game.folder, paths, game.folder_problem);
+    game.archives = GameArchives::Open(paths, game.problems);
     game.textured = std::make_unique<TexturedMap>();
     game.textured->ReadShaders(*game.archives);
-    return game;
+    return std::move(game);
   });
+}
+
+// Names the game's archives that could not be opened. A game folder that gives none is an error
+// when --game named it; the level's own folder gets a warning, and every texture is drawn as the
+// checker.
+bool CheckGameArchives(const GameFiles& game) {
+  for (const auto& problem : game.problems) std::fprintf(stderr, "tarvik-viewer: %s\n", problem.c_str());
+  if (game.archives->ArchiveCount() > 0) return true;
+  const std::string why = game.problems.empty() ? game.folder_problem : "none of its .pk3 archives can be opened";
+  if (game.named) {
+    std::fprintf(stderr, "tarvik-viewer: %s: %s\n", game.folder.c_str(), why.c_str());
+    return false;
+  }
+  std::fprintf(stderr, "tarvik-viewer: warning: %s: %s; every texture is drawn as the checker\n", game.folder.c_str(),
+               why.c_str());
+  return true;
 }
 
 // Finds and decodes the textures and lightmaps of the loaded map and, with `build` (graphics
@@ -96,7 +118,7 @@ std::unique_ptr<TexturedMap> LoadTextured(const TBSP& map, const std::string& pa
   const int start = Clock::Millisecs();
   GameFiles game = reading.get();
   std::fflush(stdout);
-  for (const auto& problem : game.problems) std::fprintf(stderr, "tarvik-viewer: %s\n", problem.c_str());
+  if (!CheckGameArchives(game)) return nullptr;
   std::unique_ptr<TexturedMap> textured = std::move(game.textured);
   // The renderer gives each layer a unit of its own only where it has buffer objects too.
   const bool multitexture = THardwareInfo::multitexture_support != 0 && THardwareInfo::vbo_support != 0 &&
@@ -111,6 +133,7 @@ std::unique_ptr<TexturedMap> LoadTextured(const TBSP& map, const std::string& pa
     std::fprintf(stderr, "tarvik-viewer: %s\n", failure.what());
     return nullptr;
   }
+  for (const auto& line : game.archives->ReadFailures()) std::fprintf(stderr, "tarvik-viewer: %s\n", line.c_str());
   textured->PrintReport(Clock::Millisecs() - start);
   return textured;
 }
@@ -128,7 +151,7 @@ int RunViewer(int argc, char** argv) {
   }
 
   // Everything that would keep the run from ending well is found before anything is loaded.
-  if (!options.CheckOutputs(error)) {
+  if (!options.CheckOutputs(error) || !options.CheckGameFolder(error)) {
     std::fprintf(stderr, "tarvik-viewer: %s\n", error.c_str());
     return 1;
   }

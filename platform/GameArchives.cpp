@@ -10,22 +10,27 @@ std::string GameArchives::Lowercase(std::string text) {
   return text;
 }
 
-std::unique_ptr<GameArchives> GameArchives::OpenFolder(const std::string& folder,
-                                                       std::vector<std::string>& problems) {
-  auto result = std::make_unique<GameArchives>();
+bool GameArchives::FindArchives(const std::string& folder, std::vector<std::string>& paths, std::string& error) {
   std::vector<std::string> names;
-  std::string error;
-  if (!FileSystem::ListFiles(folder, names, error)) {
-    problems.push_back(folder + ": " + error);
-    return result;
-  }
+  if (!FileSystem::ListFiles(folder, names, error)) return false;
   std::erase_if(names, [](const std::string& name) { return !Lowercase(name).ends_with(".pk3"); });
+  if (names.empty()) {
+    error = "holds no .pk3 archives";
+    return false;
+  }
   // The games load pak0 before pak1 and so on, and a later archive's file replaces an earlier one's.
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return Lowercase(a) < Lowercase(b);
   });
-  for (const auto& name : names) {
-    const std::string path = folder + "/" + name;
+  for (const auto& name : names) paths.push_back(folder + "/" + name);
+  return true;
+}
+
+std::unique_ptr<GameArchives> GameArchives::Open(const std::vector<std::string>& paths,
+                                                 std::vector<std::string>& problems) {
+  auto result = std::make_unique<GameArchives>();
+  for (const auto& path : paths) {
+    std::string error;
     // A game's archives hold thousands of files, of which a level reads a few dozen.
     auto archive = ZipArchive::Open(path, error, ZipArchive::Checks::EACH_ENTRY);
     if (!archive) {
@@ -37,6 +42,14 @@ std::unique_ptr<GameArchives> GameArchives::OpenFolder(const std::string& folder
   return result;
 }
 
+std::unique_ptr<GameArchives> GameArchives::OpenFolder(const std::string& folder,
+                                                       std::vector<std::string>& problems) {
+  std::vector<std::string> paths;
+  std::string error;
+  if (!FindArchives(folder, paths, error)) problems.push_back(folder + ": " + error);
+  return Open(paths, problems);
+}
+
 void GameArchives::Add(std::unique_ptr<ZipArchive> archive, const std::string& path) {
   const size_t index = archives.size();
   for (const auto& name : archive->EntryNames()) {
@@ -46,6 +59,7 @@ void GameArchives::Add(std::unique_ptr<ZipArchive> archive, const std::string& p
   }
   archives.push_back(std::move(archive));
   paths.push_back(path);
+  failures.emplace_back();
 }
 
 bool GameArchives::Has(const std::string& name) const { return entries.contains(Lowercase(name)); }
@@ -59,8 +73,29 @@ std::unique_ptr<ByteBlock> GameArchives::Read(const std::string& name, int64_t m
   }
   const Location& location = found->second;
   auto bytes = archives[location.archive]->ReadEntry(location.name, max_size, error);
-  if (!bytes) error = paths[location.archive] + ": " + error;
-  return bytes;
+  if (bytes) return bytes;
+  const std::lock_guard<std::mutex> hold(failures_lock);
+  Failures& failed = failures[location.archive];
+  if (failed.count++ == 0 || location.name < failed.first) {
+    failed.first = location.name;
+    failed.first_error = error;
+  }
+  error = paths[location.archive] + ": " + error;
+  return nullptr;
+}
+
+std::vector<std::string> GameArchives::ReadFailures() const {
+  const std::lock_guard<std::mutex> hold(failures_lock);
+  std::vector<std::string> lines;
+  for (size_t a = 0; a < failures.size(); ++a) {
+    const Failures& failed = failures[a];
+    if (failed.count == 1) lines.push_back(paths[a] + ": 1 entry could not be read: " + failed.first_error);
+    if (failed.count > 1) {
+      lines.push_back(paths[a] + ": " + std::to_string(failed.count) + " entries could not be read, the first: " +
+                      failed.first_error);
+    }
+  }
+  return lines;
 }
 
 std::vector<std::string> GameArchives::List(const std::string& prefix, const std::string& suffix) const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,16 @@
 // "textures/base/wall.tga"). Entry names are only compared, never used as paths.
 class GameArchives {
 public:
-  // Every .pk3 file directly in `folder` (any letter case of the extension), sorted by name
-  // without regard to case. An archive that cannot be opened is left out and named with what is
-  // wrong in `problems`; a folder that cannot be listed gives no archives and one problem.
+  // The .pk3 files directly in `folder` (any letter case of the extension), as paths sorted by
+  // name without regard to case. False, with what is wrong in `error`, when the folder cannot be
+  // listed or holds none ("folder not found", "holds no .pk3 archives").
+  static bool FindArchives(const std::string& folder, std::vector<std::string>& paths, std::string& error);
+  // The archives at `paths`, searched in that order, each entry checked as it is read. An archive
+  // that cannot be opened, an empty file among them, is left out and named with what is wrong
+  // in `problems`.
+  static std::unique_ptr<GameArchives> Open(const std::vector<std::string>& paths, std::vector<std::string>& problems);
+  // FindArchives and Open in one; a folder they find nothing in gives no archives and one
+  // problem ("FOLDER: why").
   static std::unique_ptr<GameArchives> OpenFolder(const std::string& folder,
                                                   std::vector<std::string>& problems);
 
@@ -30,7 +38,12 @@ public:
   bool Has(const std::string& name) const;
   // The entry that the games would read for `name`, whole, as ZipArchive::ReadEntry reads it;
   // none with the reason in `error`, which names the archive. Several threads may read at once.
+  // An entry that is there but cannot be read is counted against its archive (ReadFailures).
   std::unique_ptr<ByteBlock> Read(const std::string& name, int64_t max_size, std::string& error) const;
+  // One line for each archive some of whose entries could not be read, in the archives' order:
+  // "PATH: 653 entries could not be read, the first: entry scripts/a.shader: CRC error" (the
+  // first by name).
+  std::vector<std::string> ReadFailures() const;
   // The names of the entries directly in folder `prefix` (for example "scripts/") that end in
   // `suffix`, both without regard to case, each once, in the order of their lowercase names.
   std::vector<std::string> List(const std::string& prefix, const std::string& suffix) const;
@@ -43,7 +56,17 @@ private:
     std::string name;  // as the archive spells it
   };
 
+  // The entries of an archive that could not be read: how many, and the one first by name with
+  // what was wrong with it.
+  struct Failures {
+    int count = 0;
+    std::string first;
+    std::string first_error;
+  };
+
   std::vector<std::unique_ptr<ZipArchive>> archives;
   std::vector<std::string> paths;
   std::map<std::string, Location> entries;  // by lowercase name; the last archive wins
+  mutable std::mutex failures_lock;        // reads run on several threads
+  mutable std::vector<Failures> failures;  // one for each archive
 };

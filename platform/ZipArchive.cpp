@@ -68,6 +68,11 @@ std::unique_ptr<ZipArchive> ZipArchive::Open(const std::string& path, std::strin
 
 std::unique_ptr<ZipArchive> ZipArchive::OpenBytes(std::unique_ptr<ByteBlock> contents, std::string& error,
                                                   Checks checks) {
+  // libzip takes no bytes at all for an archive without entries.
+  if (contents->Size() == 0) {
+    error = "empty file, not a zip archive";
+    return nullptr;
+  }
   std::unique_ptr<ZipArchive> result(new ZipArchive());
   result->bytes = std::move(contents);
   zip_error_t zip_error;

@@ -29,7 +29,7 @@ public:
   enum class Checks { WHOLE_ARCHIVE, EACH_ENTRY };
 
   // Maps the archive file and reads its central directory. An archive with an entry whose name
-  // holds a ".." step or is an absolute path is refused as a whole.
+  // holds a ".." step or is an absolute path is refused as a whole, and so is an empty file.
   static std::unique_ptr<ZipArchive> Open(const std::string& path, std::string& error,
                                           Checks checks = Checks::WHOLE_ARCHIVE);
   // The same for an archive held in memory.

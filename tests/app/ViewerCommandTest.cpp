@@ -230,6 +230,71 @@ TEST(ViewerCommand, InfoWithTexturesReportsWhatItFound) {
   EXPECT_NE(elsewhere.out.find("\nImages:                  0\n"), std::string::npos) << elsewhere.out;
 }
 
+// A game folder named with --game must give archives: one that is missing or holds none ends the
+// run with one line before the level loads, one whose archives all fail to open after naming
+// them. The level's own folder that holds none gets one warning and the level is drawn.
+TEST(ViewerCommand, AGameFolderWithoutArchivesIsAnErrorWhenNamed) {
+  TempDir dir;
+  const auto entries = TexturedLevel::Entries(Landscape::DemoSettings(), "demo");
+  dir.Write("alone/maps/demo.bsp", entries.front().data);
+  dir.Write("notes/readme.txt", std::string("no archives here"));
+  dir.Write("broken/pak0.pk3", std::string());
+  const struct {
+    const char* arguments;
+    int status;
+    const char* err;
+    bool loaded;  // the level, before the folder's fault was found
+  } cases[] = {
+      {"--game missing", 1, "tarvik-viewer: missing: folder not found\n", false},
+      {"--game notes", 1, "tarvik-viewer: notes: holds no .pk3 archives\n", false},
+      {"--game broken", 1,
+       "tarvik-viewer: broken/pak0.pk3: empty file, not a zip archive\n"
+       "tarvik-viewer: broken: none of its .pk3 archives can be opened\n",
+       true},
+      {"", 0, "tarvik-viewer: warning: alone: holds no .pk3 archives; every texture is drawn as the checker\n", true},
+  };
+  for (const auto& c : cases) {
+    CommandResult result = RunViewer(dir, std::string("--info --textured ") + c.arguments + " alone/maps/demo.bsp");
+    EXPECT_EQ(result.status, c.status) << c.arguments;
+    EXPECT_EQ(result.err, c.err) << c.arguments;
+    EXPECT_EQ(result.out.starts_with("Parsing"), c.loaded) << c.arguments << ": " << result.out;
+    if (c.status == 0) {
+      EXPECT_NE(result.out.find("\nArchives:                0\n"), std::string::npos) << result.out;
+    }
+  }
+}
+
+// Archives that open but whose entries cannot be read are named once each, with how many failed
+// (a damaged copy of a game's first archive lost hundreds of shaders in silence); an empty .pk3
+// is no archive.
+TEST(ViewerCommand, GameArchivesWhoseEntriesCannotBeReadAreNamedOnceEach) {
+  TempDir dir;
+  const auto entries = TexturedLevel::Entries(Landscape::DemoSettings(), "demo");
+  dir.Write("game/demo.pk3", PakWriter::Write(entries));
+  dir.Write("game/empty.pk3", std::string());
+  // Later archives override earlier ones: copies of the shader script and of a picture the level
+  // draws, whose checksums the directory gets wrong.
+  std::vector<PakWriter::Entry> copies;
+  for (const auto& entry : entries) {
+    if (entry.name == "scripts/generated.shader" || entry.name.ends_with("grass.tga")) copies.push_back(entry);
+  }
+  ASSERT_EQ(copies.size(), 2u);
+  auto damaged = ZipFiles::Write(copies);
+  const std::vector<uint8_t> central = {'P', 'K', 1, 2};
+  for (auto at = damaged.begin(); (at = std::search(at, damaged.end(), central.begin(), central.end())) != damaged.end(); ++at) {
+    at[16] ^= 0xFF;  // the CRC's first byte
+  }
+  dir.Write("game/zz-damaged.pk3", damaged);
+
+  CommandResult result = RunViewer(dir, "--info --textured game/demo.pk3");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err,
+            "tarvik-viewer: game/empty.pk3: empty file, not a zip archive\n"
+            "tarvik-viewer: game/zz-damaged.pk3: 2 entries could not be read, the first: entry scripts/generated.shader: "
+            "CRC error\n");
+  EXPECT_NE(result.out.find("\nArchives:                2\n"), std::string::npos) << result.out;
+}
+
 namespace {
 
 // A small level the viewer can show, as the default map of `dir`.
