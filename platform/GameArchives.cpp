@@ -75,11 +75,7 @@ std::unique_ptr<ByteBlock> GameArchives::Read(const std::string& name, int64_t m
   auto bytes = archives[location.archive]->ReadEntry(location.name, max_size, error);
   if (bytes) return bytes;
   const std::lock_guard<std::mutex> hold(failures_lock);
-  Failures& failed = failures[location.archive];
-  if (failed.count++ == 0 || location.name < failed.first) {
-    failed.first = location.name;
-    failed.first_error = error;
-  }
+  failures[location.archive].emplace(location.name, error);
   error = paths[location.archive] + ": " + error;
   return nullptr;
 }
@@ -88,12 +84,12 @@ std::vector<std::string> GameArchives::ReadFailures() const {
   const std::lock_guard<std::mutex> hold(failures_lock);
   std::vector<std::string> lines;
   for (size_t a = 0; a < failures.size(); ++a) {
-    const Failures& failed = failures[a];
-    if (failed.count == 1) lines.push_back(paths[a] + ": 1 entry could not be read: " + failed.first_error);
-    if (failed.count > 1) {
-      lines.push_back(paths[a] + ": " + std::to_string(failed.count) + " entries could not be read, the first: " +
-                      failed.first_error);
-    }
+    const auto& failed = failures[a];
+    if (failed.empty()) continue;
+    const std::string& first = failed.begin()->second;
+    lines.push_back(paths[a] + ": " +
+                    (failed.size() == 1 ? "1 entry could not be read: " + first
+                                        : std::to_string(failed.size()) + " entries could not be read, the first: " + first));
   }
   return lines;
 }

@@ -41,8 +41,8 @@ public:
   // An entry that is there but cannot be read is counted against its archive (ReadFailures).
   std::unique_ptr<ByteBlock> Read(const std::string& name, int64_t max_size, std::string& error) const;
   // One line for each archive some of whose entries could not be read, in the archives' order:
-  // "PATH: 653 entries could not be read, the first: entry scripts/a.shader: CRC error" (the
-  // first by name).
+  // "PATH: 653 entries could not be read, the first: entry scripts/a.shader: CRC error" (each
+  // entry counted once, however often it was asked for; the first by name).
   std::vector<std::string> ReadFailures() const;
   // The names of the entries directly in folder `prefix` (for example "scripts/") that end in
   // `suffix`, both without regard to case, each once, in the order of their lowercase names.
@@ -56,17 +56,10 @@ private:
     std::string name;  // as the archive spells it
   };
 
-  // The entries of an archive that could not be read: how many, and the one first by name with
-  // what was wrong with it.
-  struct Failures {
-    int count = 0;
-    std::string first;
-    std::string first_error;
-  };
-
   std::vector<std::unique_ptr<ZipArchive>> archives;
   std::vector<std::string> paths;
   std::map<std::string, Location> entries;  // by lowercase name; the last archive wins
-  mutable std::mutex failures_lock;        // reads run on several threads
-  mutable std::vector<Failures> failures;  // one for each archive
+  mutable std::mutex failures_lock;  // reads run on several threads
+  // For each archive, its entries that could not be read, each with what was wrong.
+  mutable std::vector<std::map<std::string, std::string>> failures;
 };

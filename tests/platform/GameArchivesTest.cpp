@@ -81,7 +81,7 @@ TEST(GameArchives, AFolderWithoutArchivesIsToldApart) {
 }
 
 // Reading goes on past an entry that cannot be read, but each archive keeps count, so that the
-// caller can name it once, with the first of its entries by name.
+// caller can name it once, with the first of those entries by name.
 TEST(GameArchives, EntriesThatCannotBeReadAreCountedForTheirArchive) {
   TempDir game;
   auto damaged = ZipFiles::Write({{"textures/b.tga", Text("b")}, {"textures/a.tga", Text("a")}, {"textures/c.tga", Text("c")}});
@@ -95,7 +95,9 @@ TEST(GameArchives, EntriesThatCannotBeReadAreCountedForTheirArchive) {
   std::vector<std::string> problems;
   auto archives = GameArchives::OpenFolder(game.Path().string(), problems);
   EXPECT_TRUE(archives->ReadFailures().empty());
-  for (const char* name : {"textures/b.tga", "textures/c.tga", "textures/a.tga", "textures/d.tga", "textures/none.tga"}) {
+  // Asked for twice, an entry counts once; one that is not there counts for no archive.
+  for (const char* name : {"textures/b.tga", "textures/c.tga", "textures/a.tga", "textures/b.tga", "textures/d.tga",
+                           "textures/none.tga"}) {
     Read(*archives, name);
   }
   std::string error;
