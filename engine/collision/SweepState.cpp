@@ -34,7 +34,7 @@ bool SweepState::Respond(const HitRecord& record, int response, TVector& contact
   contact = centre.Subtract(n.Multiply(radius));
   contact.y *= inverse_k;
 
-  if (hits++ == MOST_CONTACTS) return false;
+  if (hits++ == MOST_CONTACTS) return StopAtStart();
 
   // The plane through the centre at contact, moved off the surface; the step is cut where it
   // reaches that plane.
@@ -61,7 +61,7 @@ bool SweepState::Respond(const HitRecord& record, int response, TVector& contact
       plane_count = 0;
     } else if (std::fabs(first.normal.Dot(n)) >= PARALLEL) {
       // Squeezed between two parallel planes: there is nowhere to slide.
-      hits = MOST_CONTACTS + 1;
+      gave_up = true;
       return false;
     } else {
       destination = OntoCrease(n, c, first);
@@ -98,7 +98,7 @@ TVector SweepState::WorldNormal(const TVector& normal) const {
 }
 
 TVector SweepState::FinalPosition() const {
-  if (GaveUp()) return initial_start;
+  if (gave_up) return initial_start;
   return {destination.x, destination.y * inverse_k, destination.z};
 }
 

@@ -19,7 +19,9 @@ public:
   // The plane a slide follows lies this far in front of the sphere's centre at the contact, so
   // that the next step starts clear of the surface.
   static constexpr float PLANE_OFFSET = 0.001f;
-  static constexpr int MOST_CONTACTS = 9;  // one more, and the move is given up
+  // One more, and the sweep ends where its last step began: a mover working its way down a
+  // funnel keeps what it made of its move, and goes on from there at the next pass.
+  static constexpr int MOST_CONTACTS = 9;
   static constexpr float PARALLEL = 0.999999f;  // |n1 . n2| from which two planes count as parallel
   static constexpr float LEAST_MOTION = 0.000001f;  // a shorter slide ends the sweep
 
@@ -37,6 +39,7 @@ public:
   Plane planes[2];
   int plane_count = 0;
   int hits = 0;
+  bool gave_up = false;  // squeezed between parallel planes: the move is undone
 
   // From the entity's position now and at the last pass (both unscaled) and its radii. Radii
   // that give no finite, positive squeeze (a radius of 0) are swept as a sphere (k = 1).
@@ -52,7 +55,6 @@ public:
   TVector WorldNormal(const TVector& normal) const;
   // Where the entity ends, unscaled: back at its start when it gave up its move.
   TVector FinalPosition() const;
-  bool GaveUp() const { return hits > MOST_CONTACTS; }
 
 private:
   // Stops the sweep at the current step's start.

@@ -24,6 +24,15 @@ constexpr int BOX_FACES[6][4] = {
 // shared by several faces cannot slip between all of them through rounding.
 constexpr float RAY_EDGE_SLACK = 8 * std::numeric_limits<float>::epsilon();
 
+// A sphere whose path comes less than this deep within reach of an edge, a corner or a sphere
+// only grazes it and does not meet it: one that passes exactly its radius from an edge, as a
+// mover dropped into a slot its own width passes both. Rounding gives such a contact a normal a
+// hair off square to the motion, which stops a fall that nothing holds up or turns it into the
+// opposite edge. A path that goes on past an edge into its face's side grazes it only while it
+// sinks towards the face by less than this over the step: both together leave the sphere no
+// deeper in the face than a step may start and still be stopped.
+constexpr float GRAZE = HitRecord::BEHIND_START / 2;
+
 float LargestMagnitude(const TVector& v) {
   return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
 }
@@ -36,14 +45,16 @@ TVector Normalised(TVector v) {
 // When a point moving from w0 by wd per unit of time first comes within `reach` of the origin of
 // its frame (a sphere's centre, an edge's line, a corner): the smaller root of
 // |w0 + t wd| = reach. A point that came within reach before `earliest` counts at `earliest`,
-// as long as it lies no deeper than BEHIND_START there. False when it never comes within reach,
-// has passed through already, or lies deeper.
-bool Entry(const TVector& w0, const TVector& wd, float reach, float earliest, float& t) {
+// as long as it lies no deeper than BEHIND_START there. False when its line never comes `graze`
+// deep within reach, when it has passed through already, or lies deeper.
+bool Entry(const TVector& w0, const TVector& wd, float reach, float graze, float earliest, float& t) {
   const float a = wd.Dot(wd);
   if (a == 0.0f) return false;
   const float b = 2.0f * w0.Dot(wd);
   const float disc = b * b - 4.0f * a * (w0.Dot(w0) - reach * reach);
-  if (!(disc >= 0.0f)) return false;
+  // disc / 4a is reach² less the square of the line's nearest distance.
+  const float depth = std::min(graze, reach);
+  if (!(disc >= 4.0f * a * depth * (2.0f * reach - depth))) return false;
   const float root = std::sqrt(disc);
   const float enter = (-b - root) / (2.0f * a);
   if (enter >= earliest) {
@@ -97,7 +108,8 @@ bool SweepTest::SphereSphere(const TVector& origin, const TVector& direction, fl
   };
   const TVector w = origin.Subtract(centre);
   float t = 0.0f;
-  if (!Entry(stretched(w), stretched(direction), across, HitRecord::Earliest(direction), t) ||
+  const float graze = r > 0.0f ? GRAZE : 0.0f;  // a ray has no size to graze with
+  if (!Entry(stretched(w), stretched(direction), across, graze, HitRecord::Earliest(direction), t) ||
       !(t <= record.time)) {
     return false;
   }
@@ -180,11 +192,15 @@ bool SweepTest::SphereEdge(const TVector& origin, const TVector& direction, floa
   const float v0 = e.Dot(w), dv = e.Dot(direction);
   // Only from in front of the polygon's plane: its back is open.
   const auto from_front = [&](float t) { return u0 + t * du >= -HitRecord::BEHIND_START; };
+  // A path that passes the edge into the face's side of it and sinks towards the face meets the
+  // edge however near it passes, or it would sink into the face unseen.
+  const bool sinks = v0 + dv > 0.0f && du < -GRAZE;
+  const float graze = sinks ? 0.0f : GRAZE;
 
   // The cylinder around the edge's line. The corner lies within it, so when the cylinder is met
   // later than the record's contact, so is the corner.
   float t = 0.0f;
-  if (Entry({u0, v0, 0.0f}, {du, dv, 0.0f}, r, earliest, t)) {
+  if (Entry({u0, v0, 0.0f}, {du, dv, 0.0f}, r, graze, earliest, t)) {
     if (!(t <= record.time)) return false;
     const float s = s0 + t * ds;
     if (s > length) return false;  // beyond the far corner, which the next edge starts from
@@ -196,7 +212,7 @@ bool SweepTest::SphereEdge(const TVector& origin, const TVector& direction, floa
 
   // Before the edge's start, or moving along its line, or inside its cylinder beyond its ends:
   // the sphere around the corner p0.
-  if (!Entry({s0, u0, v0}, {ds, du, dv}, r, earliest, t) || !(t <= record.time)) return false;
+  if (!Entry({s0, u0, v0}, {ds, du, dv}, r, graze, earliest, t) || !(t <= record.time)) return false;
   const TVector normal = axis.Multiply(s0 + t * ds)
                              .Add(n.Multiply(u0 + t * du))
                              .Add(e.Multiply(v0 + t * dv));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -532,4 +533,66 @@ TEST_F(CollisionTest, ProceduralFunctionsGivenNoEntityDoNothing) {
   EXPECT_EQ(EntityPick(nullptr, 10), nullptr);
   EXPECT_EQ(EntityVisible(nullptr, nullptr), 0);
   EXPECT_TRUE(TPick::pick_list.empty());
+}
+
+// A mover dropped centred into a slot exactly its own width passes both walls' top edges exactly
+// at its radius: nothing holds it up, so it falls on between the walls, under both responses that
+// slide, as it does through a wider slot. The walls face each other across x = 0, their tops at
+// y = 0.
+TEST_F(CollisionTest, AMoverDroppedCentredIntoASlotItsOwnWidthFallsThrough) {
+  for (int response : {2, 3}) {
+    for (float half : {16.0f, 17.0f}) {
+      Collisions(MOVER, SCENERY, 2, response);
+      TEntity* left = Scenery(QuadMesh({-half, -400, -50}, {-half, 0, -50}, {-half, 0, 50}, {-half, -400, 50}));
+      TEntity* right = Scenery(QuadMesh({half, -400, -50}, {half, -400, 50}, {half, 0, 50}, {half, 0, -50}));
+      TPivot* mover = Mover(0, 100, 0);
+      EntityRadius(mover, 16, 28);
+      for (int step = 0; step < 20; ++step) Step(mover, 0, -16, 0);
+      EXPECT_NEAR(EntityY(mover, 1), 100 - 20 * 16, 1e-3f) << "response " << response << ", slot " << 2 * half;
+      EXPECT_FLOAT_EQ(EntityX(mover, 1), 0.0f);
+      EXPECT_EQ(CountCollisions(mover), 0);
+      FreeEntity(mover);
+      FreeEntity(left);
+      FreeEntity(right);
+      ClearCollisions();
+    }
+  }
+}
+
+// Passing a wall's top edge at exactly its radius is a graze, but not when the mover goes on
+// down into the wall's side of the edge, closing in on it: then the edge stops it, however near
+// it passes. The mover starts level with the top of a wall 16 away and drops, drifting towards it.
+TEST_F(CollisionTest, ASphereGrazingAWallsEdgeIsStillStoppedByTheWallBelow) {
+  Collisions(MOVER, SCENERY, 2, 2);
+  Scenery(QuadMesh({-16, -400, -50}, {-16, 0, -50}, {-16, 0, 50}, {-16, -400, 50}));  // x = -16, facing +x
+  TPivot* mover = Mover(0, 0.0001f, 0);
+  EntityRadius(mover, 16, 0);
+  Step(mover, -0.15f, -20, 0);
+  EXPECT_GE(EntityX(mover, 1), -BACK_OFF - 1e-4f);
+  EXPECT_NEAR(EntityY(mover, 1), -20.0f, 0.01f);
+}
+
+// A grating with a square hole exactly a mover's width, as levels have them: dropped off the
+// hole's centre, the sliding mover runs down the hole's edges into the middle, which takes more
+// contacts than one pass resolves, and falls through. Each pass keeps what it made of its move.
+TEST_F(CollisionTest, AMoverDroppedOntoAHoleItsOwnWidthSlidesIntoItAndFallsThrough) {
+  Collisions(MOVER, SCENERY, 2, 2);
+  TMesh* grate = CreateMesh(nullptr);
+  TSurface* surface = CreateSurface(grate, nullptr);
+  const float h = 16, far = 100, depth = -16;  // the hole spans -16 to 16 in x and z
+  for (const auto& [x0, x1, z0, z1] : {std::array<float, 4>{-far, -h, -far, far}, {h, far, -far, far},
+                                       {-h, h, -far, -h}, {-h, h, h, far}}) {
+    AddQuad(surface, {x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0});  // the top, facing up
+  }
+  AddQuad(surface, {-h, depth, -h}, {-h, 0, -h}, {-h, 0, h}, {-h, depth, h});  // the hole's sides, facing in
+  AddQuad(surface, {h, depth, -h}, {h, depth, h}, {h, 0, h}, {h, 0, -h});
+  AddQuad(surface, {-h, depth, -h}, {h, depth, -h}, {h, 0, -h}, {-h, 0, -h});
+  AddQuad(surface, {-h, depth, h}, {-h, 0, h}, {h, 0, h}, {h, depth, h});
+  Scenery(grate);
+  TPivot* mover = Mover(8, 100, 8);
+  EntityRadius(mover, 16, 28);
+  for (int step = 0; step < 20; ++step) Step(mover, 0, -16, 0);
+  EXPECT_LT(EntityY(mover, 1), -100.0f);
+  EXPECT_NEAR(EntityX(mover, 1), 0.0f, 0.01f);
+  EXPECT_NEAR(EntityZ(mover, 1), 0.0f, 0.01f);
 }
