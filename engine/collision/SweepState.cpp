@@ -109,12 +109,14 @@ bool SweepState::StopAtStart() {
 
 TVector SweepState::OntoCrease(const TVector& n, float c, const Plane& other) const {
   const TVector& m = other.normal;
-  const float c_other = -other.d;
   const float cosine = n.Dot(m);
   const float denominator = 1.0f - cosine * cosine;
-  // The point of the line nearest the origin, as a combination of both normals.
-  const TVector point = n.Multiply((c - c_other * cosine) / denominator)
-                            .Add(m.Multiply((c_other - c * cosine) / denominator));
+  // The point of the line nearest the step's start, as the start moved along both normals by
+  // how far it lies off each plane. Measured from the origin of the world instead, planes near
+  // parallel (a mover between two walls) would put the point far off by rounding alone.
+  const float off_new = c - n.Dot(start), off_other = -other.d - m.Dot(start);
+  const TVector point = start.Add(n.Multiply((off_new - off_other * cosine) / denominator))
+                            .Add(m.Multiply((off_other - off_new * cosine) / denominator));
   TVector axis = n.Cross(m);
   axis.Normalize();
   return point.Add(axis.Multiply(axis.Dot(destination.Subtract(point))));

@@ -24,12 +24,12 @@ constexpr int BOX_FACES[6][4] = {
 // shared by several faces cannot slip between all of them through rounding.
 constexpr float RAY_EDGE_SLACK = 8 * std::numeric_limits<float>::epsilon();
 
-// A sphere whose path comes less than this deep within reach of an edge, a corner or a sphere
-// only grazes it and does not meet it: one that passes exactly its radius from an edge, as a
-// mover dropped into a slot its own width passes both. Rounding gives such a contact a normal a
+// A sphere whose path comes less than this deep within reach of a face, an edge, a corner or a
+// sphere only grazes it and does not meet it: one that passes exactly its radius from an edge,
+// as a mover dropped into a slot its own width passes both. Rounding gives such a contact a normal a
 // hair off square to the motion, which stops a fall that nothing holds up or turns it into the
-// opposite edge. A path that goes on past an edge into its face's side grazes it only while it
-// sinks towards the face by less than this over the step: both together leave the sphere no
+// opposite edge. A path that goes on in front of the face itself grazes its edges only while it
+// closes in on the face by less than this over the step: both together leave the sphere no
 // deeper in the face than a step may start and still be stopped.
 constexpr float GRAZE = HitRecord::BEHIND_START / 2;
 
@@ -66,6 +66,27 @@ bool Entry(const TVector& w0, const TVector& wd, float reach, float graze, float
   if (!(w0.Add(wd.Multiply(earliest)).Length() >= reach - HitRecord::BEHIND_START)) return false;
   t = earliest;
   return true;
+}
+
+// Whether the centre's path, from `earliest` to the step's end, passes in front of the convex
+// polygon itself (within all of its edges' inward half-planes) while it closes in on its plane
+// by more than GRAZE: a path that grazes an edge on its way there must meet the edge, or it
+// would sink into the face unseen.
+bool SinksIntoFace(const TVector& origin, const TVector& direction, const TVector* corners,
+                   const TVector* inward, int count, float approach, float earliest) {
+  if (!(approach < -GRAZE)) return false;
+  float from = earliest, to = 1.0f;
+  for (int i = 0; i < count; ++i) {
+    const float v0 = inward[i].Dot(origin.Subtract(corners[i])), dv = inward[i].Dot(direction);
+    if (dv > 0.0f) {
+      from = std::max(from, -v0 / dv);
+    } else if (dv < 0.0f) {
+      to = std::min(to, -v0 / dv);
+    } else if (v0 < 0.0f) {
+      return false;
+    }
+  }
+  return from <= to;
 }
 
 }  // namespace
@@ -133,6 +154,10 @@ bool SweepTest::SpherePolygon(const TVector& origin, const TVector& direction, f
   const float approach = n.Dot(direction);
   const float height = n.Dot(origin.Subtract(corners[0]));  // of the centre over the plane
   const bool towards = approach < 0.0f;
+  // A sphere that stays less than GRAZE deep in the plane over the whole step, as one falling
+  // along a wall whose normal rounding tilts a hair towards the fall, can meet nothing of the
+  // polygon but a graze: its edges and corners lie in the plane.
+  if (r > 0.0f && r - height < GRAZE && r - (height + approach) < GRAZE) return false;
   float t = 0.0f;  // when the sphere touches the plane from the front, if it moves towards it
   if (towards) {
     t = (r - height) / approach;
@@ -169,10 +194,11 @@ bool SweepTest::SpherePolygon(const TVector& origin, const TVector& direction, f
     if (!(r > 0.0f)) return within_slack && shallow && record.Offer(at, n, direction);
   }
 
+  const float graze = SinksIntoFace(origin, direction, corners, inward, count, approach, earliest) ? 0.0f : GRAZE;
   bool hit = false;
   for (int i = 0; i < count; ++i) {
     if (SphereEdge(origin, direction, r, corners[i], corners[(i + 1) % count], n, inward[i],
-                   earliest, record)) {
+                   earliest, graze, record)) {
       hit = true;
     }
   }
@@ -181,7 +207,7 @@ bool SweepTest::SpherePolygon(const TVector& origin, const TVector& direction, f
 
 bool SweepTest::SphereEdge(const TVector& origin, const TVector& direction, float r,
                            const TVector& p0, const TVector& p1, const TVector& n,
-                           const TVector& e, float earliest, HitRecord& record) {
+                           const TVector& e, float earliest, float graze, HitRecord& record) {
   const TVector along = p1.Subtract(p0);
   const float length = along.Length();
   const TVector axis = Normalised(along);
@@ -192,10 +218,6 @@ bool SweepTest::SphereEdge(const TVector& origin, const TVector& direction, floa
   const float v0 = e.Dot(w), dv = e.Dot(direction);
   // Only from in front of the polygon's plane: its back is open.
   const auto from_front = [&](float t) { return u0 + t * du >= -HitRecord::BEHIND_START; };
-  // A path that passes the edge into the face's side of it and sinks towards the face meets the
-  // edge however near it passes, or it would sink into the face unseen.
-  const bool sinks = v0 + dv > 0.0f && du < -GRAZE;
-  const float graze = sinks ? 0.0f : GRAZE;
 
   // The cylinder around the edge's line. The corner lies within it, so when the cylinder is met
   // later than the record's contact, so is the corner.

@@ -54,8 +54,9 @@ private:
                             const TVector* corners, int count, HitRecord& record);
   // The sphere against the edge p0-p1 of a polygon with normal n, e being the edge's inward
   // normal; past the edge's start the sphere meets the corner p0 instead. The far corner is
-  // the next edge's start. `earliest` is HitRecord::Earliest of the motion.
+  // the next edge's start. `earliest` is HitRecord::Earliest of the motion; a path that comes
+  // less than `graze` within the edge's or the corner's reach does not meet it.
   static bool SphereEdge(const TVector& origin, const TVector& direction, float r,
                          const TVector& p0, const TVector& p1, const TVector& n, const TVector& e,
-                         float earliest, HitRecord& record);
+                         float earliest, float graze, HitRecord& record);
 };

@@ -43,6 +43,15 @@ protected:
 
 float Horizontal(float dx, float dz) { return std::sqrt(dx * dx + dz * dz); }
 
+// A new top-level mesh of the one triangle (a, b, c).
+TMesh* TriangleMesh(const TVector& a, const TVector& b, const TVector& c) {
+  TMesh* mesh = CreateMesh(nullptr);
+  TSurface* surface = CreateSurface(mesh, nullptr);
+  for (const TVector& p : {a, b, c}) surface->AddVertex(p.x, p.y, p.z, 0, 0, 0);
+  surface->AddTriangle(0, 1, 2);
+  return mesh;
+}
+
 // How far the point (x, y, z) lies from the wall that WallFacingBack(5) makes.
 float DistanceToWall(float x, float y, float z) {
   const float dx = x - std::clamp(x, -10.0f, 10.0f), dy = y - std::clamp(y, -10.0f, 10.0f);
@@ -158,11 +167,11 @@ TEST_F(CollisionTest, SlidingIntoAnAcuteWedgeFollowsTheLineWhereTheWallsMeet) {
   EXPECT_GE(CountCollisions(mover), 2);
 }
 
-// A slot just too narrow to slide through: the slide off one wall runs straight into the
-// opposite one, so the mover gives up its move.
+// A slot just too narrow to slide through: the slide off one wall, which keeps 0.001 off it,
+// runs straight into the opposite one (deeper than a graze), so the mover gives up its move.
 TEST_F(CollisionTest, ASqueezeBetweenParallelWallsReturnsTheMoverToItsStart) {
   Collisions(MOVER, SCENERY, 2, 2);
-  const float half = 1.0004f;
+  const float half = 1.0001f;
   Scenery(QuadMesh({-10, -10, half}, {-10, 10, half}, {20, 10, half}, {20, -10, half}));
   Scenery(QuadMesh({-10, -10, -half}, {20, -10, -half}, {20, 10, -half}, {-10, 10, -half}));
   TPivot* mover = Mover(0, 0, 0);
@@ -570,6 +579,45 @@ TEST_F(CollisionTest, ASphereGrazingAWallsEdgeIsStillStoppedByTheWallBelow) {
   Step(mover, -0.15f, -20, 0);
   EXPECT_GE(EntityX(mover, 1), -BACK_OFF - 1e-4f);
   EXPECT_NEAR(EntityY(mover, 1), -20.0f, 0.01f);
+}
+
+// Places from real levels where a mover fell no further. A wall whose corner lies a hair off (as
+// the file has it) leans a hair towards a mover falling beside it at its radius (slimefac). A
+// ledge's corner is passed at exactly the radius by a mover falling past it, while the fall
+// crosses the ledge's plane beside it, not in front of it (oa_bases3). A mover 0.001 off one wall
+// of a corridor its own width walks into its mouth, where the other wall's edge meets the first
+// wall at a crease slanted by 0.6 degrees (ctf_compromise). Each falls as it would in the open.
+TEST_F(CollisionTest, MoversFallBesideWallsLedgesAndIntoCorridorsTheirOwnWidth) {
+  Collisions(MOVER, SCENERY, 2, 3);
+  TMesh* wall = TriangleMesh({-448, 400, 192}, {-448, 400, 16}, {-448.00003f, 360, 104});
+  PositionEntity(wall, -56, 0, -68, 0);  // as the level is placed
+  Scenery(wall);
+  TMesh* ledge = TriangleMesh({2168, 368, -72}, {2176, 368, -72}, {2176, 368, -80});
+  Scenery(ledge);
+  for (const TVector& start : {TVector{-520, 404, -20}, TVector{2192, 372, -80}}) {
+    TPivot* beside = Mover(start.x, start.y, start.z);
+    EntityRadius(beside, 16, 28);
+    Step(beside, 0, -16, 0);
+    EXPECT_NEAR(EntityY(beside, 1), start.y - 16, 1e-3f) << start.x;
+    FreeEntity(beside);
+  }
+  FreeEntity(wall);
+  FreeEntity(ledge);
+
+  TMesh* corridor = CreateMesh(nullptr);
+  TSurface* surface = CreateSurface(corridor, nullptr);
+  for (const TVector& p : std::initializer_list<TVector>{{-480, 576, 800}, {-480, 832, 896}, {-480, 832, 800},
+                                                         {-352, 832, 800}, {-480, 576, 800}, {-480, 832, 800}}) {
+    surface->AddVertex(p.x, p.y, p.z, 0, 0, 0);
+  }
+  surface->AddTriangle(0, 1, 2);
+  surface->AddTriangle(3, 4, 5);
+  AddQuad(surface, {-600, 500, 768}, {-300, 500, 768}, {-300, 900, 768}, {-600, 900, 768});  // facing +z
+  Scenery(corridor);
+  TPivot* walker = Mover(-480.24411f, 790.026062f, 784.000977f);
+  EntityRadius(walker, 16, 28);
+  Step(walker, 8, -6, 0);
+  EXPECT_LT(EntityY(walker, 1), 790.026062f - 3);
 }
 
 // A grating with a square hole exactly a mover's width, as levels have them: dropped off the
