@@ -39,6 +39,7 @@ BspWriter CollisionCourse::Generate(const Settings& settings) {
   course.AddCreases();
   course.AddRamps();
   course.AddBoxes();
+  course.AddGratings();
   course.builder.CloseModel();
   course.AddEntities();
   course.writer.entities.push_back('\0');
@@ -159,6 +160,24 @@ void CollisionCourse::AddBoxes() {
     const Point centre = RandomSpot(0);
     builder.AddBox(texture, {centre[0] - half, centre[1] - half, 0},
                    {centre[0] + half, centre[1] + half, height});
+  }
+}
+
+// Square gratings of bars BAR wide and deep, GAP apart, with the gaps' middles on the grid
+// levels are built on: every other one has bars across as well, leaving square holes.
+void CollisionCourse::AddGratings() {
+  constexpr float GRID = 16;
+  constexpr int BARS = 6;
+  constexpr float SIZE = BARS * (BAR + GAP) - GAP;
+  for (int i = 0; i < settings.pieces; ++i) {
+    const Point spot = RandomSpot(0);
+    const float x = GRID * std::round(spot[0] / GRID), y = GRID * std::round(spot[1] / GRID);
+    const float z = GRID * std::round(random.Uniform(48, 112) / GRID);
+    for (int bar = 0; bar < BARS; ++bar) {
+      const float at = static_cast<float>(bar) * (BAR + GAP);
+      builder.AddBox(texture, {x + at, y, z}, {x + at + BAR, y + SIZE, z + BAR});
+      if (i % 2 == 1) builder.AddBox(texture, {x, y + at, z}, {x + SIZE, y + at + BAR, z + BAR});
+    }
   }
 }
 

@@ -15,7 +15,9 @@
 // - thin walls, two faces back to back with open ends and top, standing or floating;
 // - vertical creases, two walls meeting at 25 to 155 degrees, faced into the angle or out of it;
 // - ramps from 10 to 70 degrees without sides, some with a landing at the top;
-// - closed boxes: pillars and low steps.
+// - closed boxes: pillars and low steps;
+// - gratings overhead, of bars GAP apart (the walk's movers' width) in one direction or in both,
+//   on the 16-unit grid that levels are built on, as real levels have them.
 //
 // The course lies far from the origin, where the rounding of float coordinates is coarser, and
 // is the same for a seed on every machine.
@@ -29,6 +31,9 @@ public:
   };
 
   static constexpr float CELL = 128;
+  // The gap between a grating's bars: exactly as wide as the collision walk's movers.
+  static constexpr float GAP = 32;
+  static constexpr float BAR = 16;  // a bar's width and depth
 
   static BspWriter Generate(const Settings& settings);
 
@@ -44,6 +49,7 @@ private:
   void AddCreases();
   void AddRamps();
   void AddBoxes();
+  void AddGratings();
   void AddEntities();
 
   // A point of the course's ground at a random place, at height z.

@@ -24,8 +24,20 @@ constexpr float FALL_SPEED = 6;
 constexpr float DROP_SPEED = 16;
 // How far below the walker's lowest point the floor is looked for before a step.
 constexpr float FLOOR_MARGIN = 4;
-// An impact whose normal in the world rises more than this holds a mover up.
-constexpr float HOLDS_UP = 0.01f;
+// A face that a mover's path passes less than this within its reach grazes it and holds nothing
+// up; one a little nearer may (the engine lets a path pass up to 0.0005 within an edge's reach).
+constexpr double GRAZE = 0.0002;
+// Levels are built on a grid: the edges of their brushes lie on it, and so do the middles of the
+// gaps between them that are a mover's width. Every other drop lands on this grid of the level.
+constexpr float GRID = 16;
+// A mover is dropped in again after this many steps at most, so that falls onto every kind of
+// place are checked, not only where a mover leaves the level.
+constexpr int MOST_STEPS_BETWEEN_DROPS = 400;
+// An impact whose normal in the world rises more than this holds a mover up: more than the
+// rounding of a grazing contact's normal (about 0.0001). A mover pressed sideways into a slot its
+// own width rests in the notch the slot's two edges make (a mover keeps 0.001 off what it
+// touches, so for it the slot is that much too narrow), on normals rising by less than 0.01.
+constexpr float HOLDS_UP = 0.001f;
 // Overlaps up to this deep are rounding, not faults (a stop keeps 0.001 off a surface).
 constexpr double OVERLAP_MARGIN = 0.01;
 // How far beyond the level's box a mover may go before it is dropped in again.
@@ -70,6 +82,30 @@ V3 ClosestPoint(const V3& p, const Triangle& t) {
   }
   const double denominator = 1 / (va + vb + vc);
   return t.a + ab * (vb * denominator) + ac * (vc * denominator);
+}
+
+// How near the segment from a to b comes to the triangle. The distance of a point moving along
+// a line to a convex shape is a convex function of where it is, so a golden-section search
+// finds the least.
+double PathDistance(const V3& a, const V3& b, const Triangle& t) {
+  const auto distance = [&](double s) {
+    const V3 p = a + (b - a) * s;
+    return (p - ClosestPoint(p, t)).Length();
+  };
+  constexpr double RATIO = 0.6180339887498949;
+  double lo = 0, hi = 1;
+  double m1 = hi - RATIO * (hi - lo), m2 = lo + RATIO * (hi - lo);
+  double f1 = distance(m1), f2 = distance(m2);
+  for (int i = 0; i < 40; ++i) {
+    if (f1 < f2) {
+      hi = m2, m2 = m1, f2 = f1;
+      m1 = hi - RATIO * (hi - lo), f1 = distance(m1);
+    } else {
+      lo = m1, m1 = m2, f1 = f2;
+      m2 = lo + RATIO * (hi - lo), f2 = distance(m2);
+    }
+  }
+  return std::min({f1, f2, distance(0), distance(1)});
 }
 
 // The level's triangles in a grid of square cells over x and z, to find those near a point.
@@ -142,6 +178,7 @@ public:
     return lo + (hi - lo) * static_cast<float>(generator() >> 8) / 16777216.0f;
   }
   int Between(int lo, int hi) { return lo + static_cast<int>(generator() % static_cast<uint32_t>(hi - lo + 1)); }
+  bool Half() { return Between(0, 1) == 0; }
 
 private:
   std::mt19937 generator;
@@ -155,6 +192,7 @@ struct Mover {
   TVector heading;     // unit; along the ground for the walker
   int heading_steps = 0;
   float drop_left = 0;  // how much further it is being dropped, from above the level
+  int steps_to_drop = 0;  // until it is dropped in again
 };
 
 V3 Position(const Mover& mover) {
@@ -196,16 +234,21 @@ public:
     }
 
     for (int step = 0; step < settings.steps; ++step) {
+      for (Mover* mover : {&sphere, &walker}) {
+        if (mover->drop_left <= 0 && --mover->steps_to_drop <= 0) Drop(*mover);
+      }
       const V3 sphere_from = Position(sphere), walker_from = Position(walker);
-      const bool walking = walker.drop_left <= 0;
+      const bool sphere_dropped = sphere.drop_left > 0;
       const TVector sphere_motion = NextMotion(sphere);
       const TVector walker_motion = NextMotion(walker);
-      const bool falling = walking && NothingBelow(walker_from);
+      // Gravity pulls the walker, and the sphere while it is dropped.
+      const bool sphere_falling = sphere_dropped && NothingBelow(sphere, sphere_from, -sphere_motion.y);
+      const bool walker_falling = NothingBelow(walker, walker_from, -walker_motion.y);
       TranslateEntity(sphere.entity, sphere_motion.x, sphere_motion.y, sphere_motion.z, 1);
       TranslateEntity(walker.entity, walker_motion.x, walker_motion.y, walker_motion.z, 1);
       UpdateWorld(1);
-      Check(sphere, step, sphere_from, sphere_motion, false);
-      Check(walker, step, walker_from, walker_motion, falling && !HeldUp(walker));
+      Check(sphere, step, sphere_from, sphere_motion, sphere_falling && !HeldUp(sphere));
+      Check(walker, step, walker_from, walker_motion, walker_falling && !HeldUp(walker));
     }
 
     FreeEntity(sphere.entity);
@@ -237,19 +280,28 @@ private:
     return triangles;
   }
 
-  // Puts the mover above a random place of the level, from where it falls onto whatever lies
-  // there (the sphere no further than a random height) before it walks on.
+  // Puts the mover above a random place of the level, every other time one on the level's grid,
+  // from where it falls onto whatever lies there (the sphere no further than a random height)
+  // before it walks on.
   void Drop(Mover& mover) {
-    const float x = random.Uniform(float(lo.x), float(hi.x));
-    const float z = random.Uniform(float(lo.z), float(hi.z));
+    float x = random.Uniform(float(lo.x), float(hi.x));
+    float z = random.Uniform(float(lo.z), float(hi.z));
+    if (random.Half()) {
+      x = OnGrid(x, EntityX(level, 1));
+      z = OnGrid(z, EntityZ(level, 1));
+    }
     const float top = float(hi.y) + UP + 8;
     PositionEntity(mover.entity, x, top, z, 0);
     ResetEntity(mover.entity);
     const float height = float(hi.y - lo.y);
     mover.drop_left = mover.walker ? height + 3 * UP : random.Uniform(UP, height + UP);
     mover.heading_steps = 0;
+    mover.steps_to_drop = random.Between(MOST_STEPS_BETWEEN_DROPS / 4, MOST_STEPS_BETWEEN_DROPS);
     ++report.drops;
   }
+
+  // The point of the level's grid nearest v, the grid running through the level's origin.
+  static float OnGrid(float v, float origin) { return origin + GRID * std::round((v - origin) / GRID); }
 
   TVector NextMotion(Mover& mover) {
     if (mover.drop_left > 0) {
@@ -261,7 +313,7 @@ private:
       mover.heading_steps = random.Between(5, 60);
       // Half the walker's headings run along the level's axes, as walls often do.
       const float turn = random.Uniform(0, 6.2831853f);
-      const float angle = mover.walker && random.Between(0, 1) == 0 ? float(random.Between(0, 3)) * 1.5707963f : turn;
+      const float angle = mover.walker && random.Half() ? float(random.Between(0, 3)) * 1.5707963f : turn;
       if (mover.walker) {
         mover.heading = {std::cos(angle), 0, std::sin(angle)};
       } else {
@@ -273,11 +325,22 @@ private:
     return mover.heading.Multiply(WALK_SPEED).Add({0, -FALL_SPEED, 0});
   }
 
-  // Whether nothing lies under the walker: a sphere of its radius across swept down from its
-  // centre past the lowest point of its ellipsoid after a step meets nothing.
-  static bool NothingBelow(const V3& from) {
-    const float depth = UP - ACROSS + FALL_SPEED + FLOOR_MARGIN;
-    return LinePick(float(from.x), float(from.y), float(from.z), 0, -depth, 0, ACROSS) == nullptr;
+  // Whether nothing lies under the mover for a fall of `fall`: in its squeezed world, where it is
+  // a sphere, no face comes within its reach of its centre's path down by the fall and
+  // FLOOR_MARGIN more, but for grazes. Worked out from the triangles, apart from the engine.
+  bool NothingBelow(const Mover& mover, const V3& from, double fall) {
+    const V3 top = Squeezed(from, mover.squeeze);
+    const V3 bottom = top - V3{0, (fall + FLOOR_MARGIN) * mover.squeeze, 0};
+    bool nothing = true;
+    grid.ForEachInBox(from.x - ACROSS, from.x + ACROSS, from.z - ACROSS, from.z + ACROSS, [&](int number) {
+      const Triangle t = Squeezed(triangles[static_cast<size_t>(number)], mover.squeeze);
+      if (!nothing || std::max({t.a.y, t.b.y, t.c.y}) < bottom.y - ACROSS ||
+          std::min({t.a.y, t.b.y, t.c.y}) > top.y + ACROSS) {
+        return;
+      }
+      if (PathDistance(top, bottom, t) < ACROSS - GRAZE) nothing = false;
+    });
+    return nothing;
   }
 
   // Whether one of the mover's impacts of the last step holds it up: the top of an edge or a
@@ -310,7 +373,7 @@ private:
     }
     if (falling) {
       ++report.falls;
-      if (to.y > from.y - FALL_SPEED / 2) {
+      if (to.y > from.y + motion.y / 2) {
         Fault(report.hangs, mover, step, from, motion, to, "had nothing below and did not fall");
       }
     }

@@ -13,12 +13,15 @@ class TMesh;
 // - no step carries a mover's centre across a face from its front;
 // - no step ends with a mover overlapping a face from in front that it was clear of before
 //   (by more than rounding);
-// - a falling mover with nothing below it keeps falling.
+// - a falling mover with nothing below it keeps falling (what is below is worked out from the
+//   level's triangles, apart from the engine).
 //
 // Two movers walk at once, as a program's would: a sphere of radius 16 that slides (response 2)
 // in any direction without gravity, and an ellipsoid 16 across and 28 up that walks and slides
-// level (response 3) with gravity, as a player does. A mover that leaves the level is dropped
-// in again from above at a random place. The level takes part as a mesh obstacle (and is made
+// level (response 3) with gravity, as a player does. Both are dropped in from above at a random
+// place when they leave the level and every few hundred steps, every other time onto the
+// level's 16-unit grid, where the middles of gaps as wide as the movers lie. Both fall while
+// they are dropped. The level takes part as a mesh obstacle (and is made
 // pickable for the checks) while the walk lasts; at its end the level gets its collision type
 // and pick mode back and every collision rule is cleared (ClearCollisions).
 class CollisionWalk {
@@ -32,7 +35,7 @@ public:
     int steps = 0;        // of both movers
     int contacts = 0;     // impacts recorded
     int drops = 0;        // times a mover was dropped in from above
-    int falls = 0;        // steps of the ellipsoid with nothing below it
+    int falls = 0;        // steps of a falling mover with nothing below it
     int not_finite = 0;   // steps that ended at a position that is not finite
     int crossings = 0;    // steps whose centre crossed a face from its front
     int overlaps = 0;     // steps that ended overlapping a face the mover was clear of

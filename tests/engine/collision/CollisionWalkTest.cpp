@@ -8,8 +8,9 @@
 #include "tools/collisionwalk/CollisionWalk.h"
 
 // A sphere sliding in every direction and an ellipsoid walking with gravity through generated
-// obstacle courses (one-sided strips and thin walls with open edges, creases, ramps, shafts):
-// no step crosses a face, ends inside one, goes anywhere not finite, or hangs in the air.
+// obstacle courses (one-sided strips and thin walls with open edges, creases, ramps, shafts,
+// gratings whose gaps are the movers' width): no step crosses a face, ends inside one, goes
+// anywhere not finite, or hangs in the air, walking or dropped (onto a grating's gaps too).
 // scripts/check-collision-walks runs the same walk, longer, on real levels.
 using CollisionWalkTest = WorldTest;
 
