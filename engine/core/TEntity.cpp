@@ -60,7 +60,7 @@ void TEntity::FreeEntityLinks() {
   TPick::ForgetEntity(this);
   TCollisionImpact::ForgetEntity(this);
 
-  if (parent != nullptr) parent->child_list.remove(this);
+  child_place_.Leave();
   link = ListLink<TEntity>{};
 
   // Each child is taken off the list before it is freed, so a child that frees further entities
@@ -69,7 +69,7 @@ void TEntity::FreeEntityLinks() {
   // that outlive it (a bone, to the mesh that lists it).
   while (!child_list.empty()) {
     TEntity* child = child_list.front();
-    child_list.pop_front();
+    child->child_place_.Leave();
     child->FreeEntity();
   }
   parent = nullptr;
@@ -145,7 +145,7 @@ int TEntity::AddParent(TEntity* new_parent) {
   parent = new_parent;
   if (new_parent != nullptr) {
     mat.Overwrite(new_parent->mat);
-    new_parent->child_list.push_back(this);
+    child_place_.Join(new_parent->child_list, this);
   }
   return 0;
 }
@@ -290,10 +290,8 @@ int TEntity::EntityParent(TEntity* new_parent, int global) {
   const float pitch = EntityPitch(1), yaw = EntityYaw(1), roll = EntityRoll(1);
   const float scale_x = EntityScaleX(1), scale_y = EntityScaleY(1), scale_z = EntityScaleZ(1);
 
-  if (parent != nullptr) {
-    parent->child_list.remove(this);
-    parent = nullptr;
-  }
+  child_place_.Leave();
+  parent = nullptr;
 
   px = x;
   py = y;

@@ -58,7 +58,9 @@ class TSurface;
 class TEntity {
 public:
   // --- the entity record, in declaration order ---
-  LinkedList<TEntity> child_list;  // children in attachment order (not owning)
+  // Children in attachment order (not owning). Each child keeps its place in it: only
+  // AddParent, EntityParent and FreeEntity add or take out entries.
+  LinkedList<TEntity> child_list;
   TEntity* parent = nullptr;       // none at the top level
   TMatrix mat;                     // world matrix, internal frame; all zeros until created
 
@@ -275,6 +277,9 @@ private:
   // Places in the pick list and in the list of the collision type, for constant-time removal.
   ListPlace<TEntity> pick_place_{};
   ListPlace<TEntity> type_place_{};
+  // Place in the parent's child_list: leaving it takes constant time however many siblings
+  // there are.
+  ListPlace<TEntity> child_place_{};
 };
 
 template <typename T>

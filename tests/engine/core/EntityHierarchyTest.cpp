@@ -200,3 +200,33 @@ TEST_F(EntityHierarchy, FreedEntitiesLeaveEveryList) {
   c->FreeEntity();
   EXPECT_TRUE(TEntity::entity_list.empty());
 }
+
+// Children leave their parent's list from wherever they stand in it, and the others keep their
+// order, whether a child is freed, moved to another parent or back, or freed with its parent.
+TEST_F(EntityHierarchy, SiblingsKeepTheirOrderAsChildrenLeaveAndReturn) {
+  TPivot* parent = Pivot();
+  TPivot* other = Pivot();
+  std::vector<TPivot*> c;
+  for (int i = 0; i < 6; ++i) c.push_back(Pivot(parent));
+  auto children = [](TEntity* e) {
+    std::vector<TEntity*> found;
+    for (int n = 1; n <= e->CountChildren(); ++n) found.push_back(e->GetChild(n));
+    return found;
+  };
+
+  c[2]->FreeEntity();
+  c[4]->EntityParent(other, 0);
+  c[0]->EntityParent(nullptr, 1);
+  c[5]->FreeEntity();
+  EXPECT_EQ(children(parent), (std::vector<TEntity*>{c[1], c[3]}));
+  c[4]->EntityParent(parent, 1);
+  c[0]->EntityParent(parent, 0);
+  EXPECT_EQ(children(parent), (std::vector<TEntity*>{c[1], c[3], c[4], c[0]}));
+  EXPECT_EQ(other->CountChildren(), 0);
+
+  c[3]->EntityParent(other, 0);
+  parent->FreeEntity();
+  EXPECT_EQ(World(), (std::vector<TEntity*>{other, c[3]}));
+  EXPECT_EQ(children(other), (std::vector<TEntity*>{c[3]}));
+  EXPECT_EQ(c[3]->GetParent(), other);
+}
