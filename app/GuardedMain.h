@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <functional>
 #include <new>
+#include <string>
+#include <system_error>
 
 // A program's body run so that what it throws ends the run with one line on standard error and
 // status 1, instead of an abort: above all memory that runs out, which may happen on the threads
@@ -19,6 +22,12 @@ public:
       return body();
     } catch (const std::bad_alloc&) {
       return Fail(program, "out of memory");
+    } catch (const std::system_error& failure) {
+      // A thread whose stack cannot be had fails with EAGAIN.
+      if (failure.code() == std::errc::resource_unavailable_try_again) {
+        return Fail(program, "out of memory: cannot start a thread");
+      }
+      return Fail(program, failure.what());
     } catch (const std::exception& failure) {
       return Fail(program, failure.what());
     }

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/AddressSanitizer.h"
+
 namespace {
 
 // Blocks from this size up are mapped straight from the kernel.
@@ -26,14 +28,7 @@ constexpr int TRIM_THRESHOLD = 512 << 20;
 // How much of the heap, above its top when the allocator is settled, is advised for huge pages.
 constexpr size_t HUGE_HEAP = size_t{256} << 20;
 
-bool FreshPages(size_t bytes) {
-#if defined(__SANITIZE_ADDRESS__)
-  (void)bytes;
-  return false;
-#else
-  return bytes >= FRESH_PAGES_FROM;
-#endif
-}
+bool FreshPages(size_t bytes) { return !TARVIK_ADDRESS_SANITIZER && bytes >= FRESH_PAGES_FROM; }
 
 size_t RoundUp(size_t bytes, size_t unit) { return (bytes + unit - 1) / unit * unit; }
 
@@ -114,7 +109,7 @@ LargeBlocks& TheLargeBlocks() {
 // Where the allocator lays the blocks out otherwise, the advice is lost with them, and nothing
 // else changes.
 void AdviseHugeHeap() {
-#if !defined(__SANITIZE_ADDRESS__)
+  if (TARVIK_ADDRESS_SANITIZER) return;
   constexpr size_t BLOCK = MMAP_THRESHOLD - HUGE_PAGE;
   std::vector<void*> blocks;
   for (size_t advised = 0; advised < HUGE_HEAP; advised += BLOCK) {
@@ -126,7 +121,6 @@ void AdviseHugeHeap() {
     if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
   }
   for (void* block : blocks) std::free(block);
-#endif
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/AddressSanitizer.h"
 #include "platform/Pixmap.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
@@ -425,4 +426,28 @@ TEST(ViewerCommand, AnOutputThatFailsKeepsWhatWasAtItsPath) {
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"keep.csv", "keep.png", "long.bsp", "maps", "stderr.txt", "stdout.txt"}));
+}
+
+// With too little memory the textured load fails somewhere, on whichever thread asked for too
+// much: the viewer ends with one line saying so and status 1, never with an abort.
+TEST(ViewerCommand, RunningOutOfMemoryEndsWithOneLineAndStatusOne) {
+#if TARVIK_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the sanitizer reserves more address space than any limit here allows";
+#endif
+  TempDir dir;
+  dir.Write("game/demo.pk3", PakWriter::Write(TexturedLevel::Entries(Landscape::DemoSettings(), "demo")));
+  int out_of_memory = 0;
+  for (int megabytes = 32; megabytes <= 512; megabytes += 32) {
+    SCOPED_TRACE(megabytes);
+    const std::string limit = "ulimit -v " + std::to_string(megabytes * 1024) + " &&";
+    CommandResult result = RunViewerIn(dir, limit, "--info --textured game/demo.pk3");
+    // Under the smallest limits the system's loader cannot even map the libraries.
+    if (result.status == 127) continue;
+    ASSERT_TRUE(result.status == 0 || result.status == 1) << result.status << " " << result.err;
+    if (result.status == 0) continue;
+    EXPECT_EQ(LineCount(result.err), 1) << result.err;
+    EXPECT_TRUE(result.err.starts_with("tarvik-viewer: ")) << result.err;
+    if (result.err.find("out of memory") != std::string::npos) ++out_of_memory;
+  }
+  EXPECT_GT(out_of_memory, 0);
 }

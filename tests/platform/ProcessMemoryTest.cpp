@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/AddressSanitizer.h"
+
 namespace {
 
 using Filling = ProcessMemory::Filling;
@@ -92,7 +94,7 @@ int64_t FaultsWriting(uint8_t* bytes, size_t size) {
 // pages: an 8 MB buffer written whole takes a handful of faults instead of one per 4 kB page.
 // Freed and asked for again, it is served from the same memory, with no fault at all.
 TEST(ProcessMemoryTest, SettledAllocatorFaultsLargeBuffersInFewPages) {
-#if defined(__SANITIZE_ADDRESS__)
+#if TARVIK_ADDRESS_SANITIZER
   GTEST_SKIP() << "the sanitizer's allocator serves every block";
 #endif
   if (!KernelGivesHugePages()) GTEST_SKIP() << "the kernel gives no huge pages";
