@@ -1,7 +1,8 @@
 # Installs the engine from BUILD_DIR into a fresh prefix, then builds against that installation
 # alone, as other projects would: README's hello-window project (tests/consumer, the CMake lines
-# README shows, beside examples/hello_window.cpp) and the examples folder. CXX_FLAGS, BUILD_TYPE
-# and LAUNCHER carry the engine's own build settings over, so that a sanitizer build links.
+# README shows, beside examples/hello_window.cpp) and the examples folder. CXX_COMPILER,
+# CXX_FLAGS, BUILD_TYPE and LAUNCHER carry the engine's own build settings over, so that a
+# sanitizer build links with its compiler's runtime.
 set(prefix "${WORK_DIR}/install")
 file(REMOVE_RECURSE "${WORK_DIR}")
 
@@ -15,6 +16,7 @@ endfunction()
 function(build_project source build)
   run(${CMAKE_COMMAND} -S "${source}" -B "${build}" -G Ninja "-DCMAKE_PREFIX_PATH=${prefix}"
       "-DCMAKE_BUILD_TYPE=${BUILD_TYPE}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+      "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}"
       "-DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER}")
   run(${CMAKE_COMMAND} --build "${build}")
 endfunction()
