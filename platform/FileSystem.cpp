@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+
+#include "platform/AtomicFileWriter.h"
 
 namespace {
 
@@ -64,10 +65,10 @@ bool FileSystem::ReadWholeFile(const std::string& path, int64_t max_size, std::v
 }
 
 bool FileSystem::WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  for (const auto& line : lines) out << line << "\r\n";
-  return static_cast<bool>(out);
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  std::string error;
+  return AtomicFileWriter::Write(path, text, error);
 }
 
 bool FileSystem::FileExists(const std::string& path) {

@@ -12,7 +12,8 @@ public:
   // more than the limit of 67108864"); a larger file is refused before anything is read.
   static bool ReadWholeFile(const std::string& path, int64_t max_size, std::vector<uint8_t>& contents,
                             std::string& error);
-  // Writes text lines, each ended by CR LF, replacing the file. Returns false when it cannot.
+  // Writes text lines, each ended by CR LF, replacing the file only once all of them are written
+  // (see AtomicFileWriter). Returns false when it cannot; the file at the path is then kept.
   static bool WriteLines(const std::string& path, const std::vector<std::string>& lines);
   static bool FileExists(const std::string& path);
   // The names of the regular files directly in `folder`, in no particular order. On failure
