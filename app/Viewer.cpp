@@ -258,12 +258,15 @@ void Viewer::PlaceCamera() {
   const double x = std::sin(angle_a * DEGREES) * swing * map_size_x / map_size_y;
   const double z = std::cos(angle_b * DEGREES) * swing * map_size_y / map_size_x;
   const double on_orbit = std::sqrt(x * x + orbit_height * orbit_height + z * z);
-  // Zooms below 1 move the camera out along the line from the pivot. Framed, the camera keeps
-  // the distance at which the whole level fits: on a long level the ellipse's ends lie many
-  // times farther out than its sides, and the level would shrink and grow as the orbit turns.
+  // Zooms below 1 move the camera out along the line from the pivot. Framed, the camera stands
+  // where the whole level just fits, seen from the orbit's side: on a long level the ellipse's
+  // ends lie many times farther out than its sides, and the level would shrink and grow as the
+  // orbit turns.
   double back = 1.0 / std::min(zoom_preset, 1.0f);
   if (framed && on_orbit > 0) {
-    back = LevelFitDistance() / on_orbit;
+    const std::array<float, 3> direction{static_cast<float>(x / on_orbit), static_cast<float>(orbit_height / on_orbit),
+                                         static_cast<float>(z / on_orbit)};
+    back = level.FitDistance(direction, Aspect(camera)) / on_orbit;
     zoom_preset = static_cast<float>(1.0 / back);
   }
   PositionEntity(camera, static_cast<float>(x * back), static_cast<float>(orbit_height * back),

@@ -77,8 +77,8 @@ public:
   float MinimumZoom() const;
   // The zoom at which the whole level fits in the orbit's view where the orbit comes closest.
   float FittingZoom() const;
-  // Whether Home framed the level in the orbit: the camera then keeps the distance at which the
-  // whole level fits wherever the orbit is, until a zoom key or the wheel zooms again.
+  // Whether Home framed the level in the orbit: the camera then stands where the whole level just
+  // fits wherever the orbit is, until a zoom key or the wheel zooms again.
   bool Framed() const { return framed; }
   // What the overlay showed last.
   const InfoOverlay::Facts& OverlayFacts() const { return overlay_facts; }

@@ -466,8 +466,8 @@ TEST_F(ViewerTest, TheWheelZoomsOutUntilTheLevelFitsAndHomeFramesIt) {
   viewer->Run();
   viewer->Run();
   EXPECT_TRUE(viewer->Framed());
-  // Framed where the orbit comes closest, near where it starts.
-  EXPECT_NEAR(viewer->ZoomPreset(), viewer->FittingZoom(), viewer->FittingZoom() * 1e-3f);
+  // Framed more closely than the sphere around the level would be.
+  EXPECT_GT(viewer->ZoomPreset(), viewer->FittingZoom());
   WheelEvent(40);
   viewer->Run();
   viewer->Run();
@@ -475,8 +475,8 @@ TEST_F(ViewerTest, TheWheelZoomsOutUntilTheLevelFitsAndHomeFramesIt) {
 }
 
 // On a level sixteen times longer than wide, the orbit's ends lie many times farther from the
-// middle than its sides: framed, the camera keeps one distance as the orbit turns, and a zoom key
-// puts it back on the orbit itself, here much nearer.
+// middle than its sides: framed, the level fills the view as the orbit turns, and a zoom key
+// puts the camera back on the orbit itself, here too near to see all of it.
 TEST_F(ViewerTest, HomeKeepsALongLevelFramedWhereverTheOrbitIs) {
   Landscape::Settings long_level = Landscape::DemoSettings();
   long_level.half_x = 8192;
@@ -491,20 +491,32 @@ TEST_F(ViewerTest, HomeKeepsALongLevelFramedWhereverTheOrbitIs) {
   viewer->Run();
   ASSERT_TRUE(viewer->Framed());
   TCamera* camera = viewer->Camera();
-  auto distance = [camera] {
-    return std::hypot(EntityX(camera, 1), EntityY(camera, 1), EntityZ(camera, 1));
+  // Every corner of the level's box in the view, and the farthest within a fifth of its edge.
+  const LevelFraming box(*map);
+  auto fills_the_view = [&] {
+    float widest = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+      CameraProject(camera, corner & 1 ? box.max_x : box.min_x, corner & 2 ? box.max_y : box.min_y,
+                    corner & 4 ? box.max_z : box.min_z);
+      const float x = ProjectedX() / 320, y = ProjectedY() / 200;
+      if (x < 0 || x > 1 || y < 0 || y > 1) return false;
+      widest = std::max({widest, std::fabs(2 * x - 1), std::fabs(2 * y - 1)});
+    }
+    return widest > 0.8f;
   };
-  const float framed = distance();
-  // 0.2 degrees a tick: 24 degrees along the ellipse.
-  for (int tick = 0; tick < 120; ++tick) viewer->Run();
-  EXPECT_NEAR(distance(), framed, framed * 1e-3f);
+  EXPECT_TRUE(fills_the_view());
+  // 0.2 degrees a tick: 24 degrees along the ellipse, from the level's side towards its end.
+  for (int tick = 0; tick < 120; ++tick) {
+    viewer->Run();
+    ASSERT_TRUE(fills_the_view()) << tick;
+  }
   EXPECT_EQ(camera->zoom, 1.0f);
   Push(SDL_KEYDOWN, SDL_SCANCODE_1);
   viewer->Run();
   viewer->Run();
   EXPECT_FALSE(viewer->Framed());
   EXPECT_FLOAT_EQ(viewer->ZoomPreset(), 1.0f);
-  EXPECT_LT(distance(), framed / 2);
+  EXPECT_FALSE(fills_the_view());
 }
 
 TEST_F(ViewerTest, TheEntityListFliesToTheChosenEntityAndMakesItsMarkerBlink) {
