@@ -196,42 +196,31 @@ void StorePose(TBone& bone, const Pose& pose) {
   bone.kqz = pose.qz;
 }
 
-// The part of a skinning matrix that skinning reads, in the row-vector form: x' = x m[0] +
-// y m[3] + z m[6] + m[9], and likewise for y' and z' with m[1], m[4], ... and m[2], m[5], ...
-// Normals take the first nine only.
-struct SkinMatrix {
-  float m[12];
-};
+// Stands for every bone number that names no bone (an emptied slot or a number out of range),
+// so that an influence whose bone is gone holds its rest pose.
+const TMatrix IDENTITY_SKIN = [] {
+  TMatrix identity;
+  identity.LoadIdentity();
+  return identity;
+}();
 
-SkinMatrix SkinMatrixOf(const TMatrix& matrix) {
-  SkinMatrix skin;
-  for (int row = 0; row < 4; ++row) {
-    for (int k = 0; k < 3; ++k) skin.m[row * 3 + k] = matrix.grid[row][k];
-  }
-  return skin;
+// The skinning matrix of bone number `bone` (from 1) of `bones`. Skinning reads the bones' own
+// matrices, so that a pose needs no table of them.
+inline const TMatrix& SkinMatrixOf(const std::vector<TBone*>& bones, int bone) {
+  const auto slot = static_cast<size_t>(static_cast<unsigned>(bone) - 1u);
+  const TBone* found = slot < bones.size() ? bones[slot] : nullptr;
+  return found != nullptr ? found->tform_mat : IDENTITY_SKIN;
 }
 
-constexpr SkinMatrix IDENTITY_SKIN = {{1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}};
-
-// The skinning matrix of every bone number: entry b for bone b (1-based), and one more, the
-// identity, that stands for every number naming no bone (an emptied slot or a number out of
-// range), so that an influence whose bone is gone holds its rest pose.
-std::vector<SkinMatrix> SkinMatrices(const TMesh& mesh) {
-  std::vector<SkinMatrix> matrices(mesh.bones.size() + 2, IDENTITY_SKIN);
-  for (size_t b = 0; b < mesh.bones.size(); ++b) {
-    if (mesh.bones[b] != nullptr) matrices[b + 1] = SkinMatrixOf(mesh.bones[b]->tform_mat);
-  }
-  return matrices;
-}
-
-// Adds `weight` times the vertex p and the normal n taken through `s` to `position` and
-// `normal`.
-inline void AddInfluence(const SkinMatrix& s, float weight, const float* p, const float* n, float* position,
+// Adds `weight` times the vertex p and the normal n taken through `matrix` to `position` and
+// `normal`, in the row-vector form: x' = x g[0][0] + y g[1][0] + z g[2][0] + g[3][0], and
+// likewise for y' and z'; normals leave out the translation g[3].
+inline void AddInfluence(const TMatrix& matrix, float weight, const float* p, const float* n, float* position,
                          float* normal) {
-  const float* m = s.m;
+  const auto& g = matrix.grid;
   for (int k = 0; k < 3; ++k) {
-    position[k] += weight * (p[0] * m[k] + p[1] * m[3 + k] + p[2] * m[6 + k] + m[9 + k]);
-    normal[k] += weight * (n[0] * m[k] + n[1] * m[3 + k] + n[2] * m[6 + k]);
+    position[k] += weight * (p[0] * g[0][k] + p[1] * g[1][k] + p[2] * g[2][k] + g[3][k]);
+    normal[k] += weight * (n[0] * g[0][k] + n[1] * g[1][k] + n[2] * g[2][k]);
   }
 }
 
@@ -254,7 +243,7 @@ size_t DeformableVertices(const TSurface& animated, const TSurface& rest) {
 // linearly over up to four bones, normals renormalised. A vertex without a first bone keeps what
 // it has. When the rest surface lacks normals the animated one keeps none either, and is drawn
 // with the rest surface's.
-void SkinSurface(const TSurface& rest, TSurface& animated, size_t count, const std::vector<SkinMatrix>& matrices) {
+void SkinSurface(const TSurface& rest, TSurface& animated, size_t count, const std::vector<TBone*>& bones) {
   static const float NO_NORMAL[3] = {0.0f, 0.0f, 0.0f};
   const size_t values = count * 3;
   const bool rest_normals = rest.vert_norm.size() >= values;
@@ -275,26 +264,19 @@ void SkinSurface(const TSurface& rest, TSurface& animated, size_t count, const s
   const float* weight2 = animated.vert_weight2.data();
   const float* weight3 = animated.vert_weight3.data();
   const float* weight4 = animated.vert_weight4.data();
-  const SkinMatrix* table = matrices.data();
-  const auto none = static_cast<unsigned>(matrices.size() - 1);
-  // Bone numbers from 1 to the bone count pick their matrix; others the identity.
-  auto matrix = [table, none](int bone) -> const SkinMatrix& {
-    const auto b = static_cast<unsigned>(bone);
-    return table[b < none ? b : none];
-  };
 
   for (size_t i = 0; i < count; ++i) {
     if (bone1[i] == 0) continue;
     const float* p = rest_coords + i * 3;
     const float* n = rest_normals ? rest_norm + i * 3 : NO_NORMAL;
     float position[3] = {0.0f, 0.0f, 0.0f}, normal[3] = {0.0f, 0.0f, 0.0f};
-    AddInfluence(matrix(bone1[i]), weight1[i], p, n, position, normal);
+    AddInfluence(SkinMatrixOf(bones, bone1[i]), weight1[i], p, n, position, normal);
     // Influences are sorted by weight, so the first empty slot ends them.
     if (bone2[i] != 0) {
-      AddInfluence(matrix(bone2[i]), weight2[i], p, n, position, normal);
+      AddInfluence(SkinMatrixOf(bones, bone2[i]), weight2[i], p, n, position, normal);
       if (bone3[i] != 0) {
-        AddInfluence(matrix(bone3[i]), weight3[i], p, n, position, normal);
-        if (bone4[i] != 0) AddInfluence(matrix(bone4[i]), weight4[i], p, n, position, normal);
+        AddInfluence(SkinMatrixOf(bones, bone3[i]), weight3[i], p, n, position, normal);
+        if (bone4[i] != 0) AddInfluence(SkinMatrixOf(bones, bone4[i]), weight4[i], p, n, position, normal);
       }
     }
     for (int k = 0; k < 3; ++k) coords[i * 3 + k] = position[k];
@@ -340,13 +322,12 @@ int TAnimation::AnimateMesh2(TEntity* entity, float blend, int first, int last) 
 
 int TAnimation::VertexDeform(TMesh* mesh) {
   if (mesh == nullptr) return 0;
-  const std::vector<SkinMatrix> matrices = SkinMatrices(*mesh);
   auto rest_it = mesh->surf_list->begin();
   for (TSurface* animated : mesh->anim_surf_list) {
     if (rest_it == mesh->surf_list->end()) break;
     const TSurface& rest = **rest_it++;
     animated->reset_vbo |= TSurface::VBO_POSITIONS | TSurface::VBO_NORMALS;
-    SkinSurface(rest, *animated, DeformableVertices(*animated, rest), matrices);
+    SkinSurface(rest, *animated, DeformableVertices(*animated, rest), mesh->bones);
   }
   return 0;
 }
