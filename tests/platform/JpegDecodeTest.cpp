@@ -1,56 +1,24 @@
 #include <gtest/gtest.h>
 
-#include <jpeglib.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/ImageDecoders.h"
+#include "tests/support/ImageFiles.h"
 
 namespace {
 
 constexpr ImageLimits LIMITS{4096};
 
-// A grey progressive JPEG of `side` x `side` pixels in `scans` scans, each a valid step of the
-// progression: the DC coefficients, then one AC coefficient after another, each sent in its top
-// bits and refined one bit a scan (up to 694 scans).
+// A grey progressive JPEG of `side` x `side` pixels in `scans` scans.
 std::vector<std::uint8_t> ProgressiveJpeg(int side, int scans) {
-  std::vector<jpeg_scan_info> script = {{1, {0}, 0, 0, 0, 0}};
-  constexpr int TOP_BIT = 10;  // the highest a scan may start at in 8-bit data
-  for (int k = 1; k < DCTSIZE2 && static_cast<int>(script.size()) < scans; ++k) {
-    for (int bit = TOP_BIT; bit >= 0 && static_cast<int>(script.size()) < scans; --bit) {
-      script.push_back({1, {0}, k, k, bit == TOP_BIT ? 0 : bit + 1, bit});
-    }
+  TestImage image(side, side, 1);
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) image.pixels[static_cast<size_t>(y * side + x)] = static_cast<std::uint8_t>(x * 37 + y * 11);
   }
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = static_cast<JDIMENSION>(side);
-  info.image_height = static_cast<JDIMENSION>(side);
-  info.input_components = 1;
-  info.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&info);
-  info.scan_info = script.data();
-  info.num_scans = static_cast<int>(script.size());
-  jpeg_start_compress(&info, TRUE);
-  std::vector<std::uint8_t> row(static_cast<size_t>(side));
-  while (info.next_scanline < info.image_height) {
-    for (int x = 0; x < side; ++x) row[static_cast<size_t>(x)] = static_cast<std::uint8_t>(x * 37 + info.next_scanline * 11);
-    JSAMPROW rows = row.data();
-    jpeg_write_scanlines(&info, &rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  std::vector<std::uint8_t> bytes(buffer, buffer + size);
-  jpeg_destroy_compress(&info);
-  std::free(buffer);
-  return bytes;
+  return EncodeJpeg(image, 75, scans);
 }
 
 // The file with its last scan (from its start-of-scan marker to the end-of-image marker) sent

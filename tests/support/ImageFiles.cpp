@@ -215,7 +215,24 @@ std::vector<std::uint8_t> EncodePngSamples(int width, int height,
   return output.bytes;
 }
 
-std::vector<std::uint8_t> EncodeJpeg(const TestImage& image, int quality) {
+namespace {
+
+// A progression of `scans` valid steps for one component: the DC coefficients, then one AC
+// coefficient after another, each sent in its top bits and refined one bit a scan (up to 694).
+std::vector<jpeg_scan_info> ProgressionOf(int scans) {
+  std::vector<jpeg_scan_info> script = {{1, {0}, 0, 0, 0, 0}};
+  constexpr int TOP_BIT = 10;  // the highest a scan may start at in 8-bit data
+  for (int k = 1; k < DCTSIZE2 && static_cast<int>(script.size()) < scans; ++k) {
+    for (int bit = TOP_BIT; bit >= 0 && static_cast<int>(script.size()) < scans; --bit) {
+      script.push_back({1, {0}, k, k, bit == TOP_BIT ? 0 : bit + 1, bit});
+    }
+  }
+  return script;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeJpeg(const TestImage& image, int quality, int progressive_scans) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -226,9 +243,15 @@ std::vector<std::uint8_t> EncodeJpeg(const TestImage& image, int quality) {
   info.image_width = static_cast<JDIMENSION>(image.width);
   info.image_height = static_cast<JDIMENSION>(image.height);
   info.input_components = image.channels;
-  info.in_color_space = image.channels == 4 ? JCS_EXT_RGBA : JCS_RGB;
+  info.in_color_space = image.channels == 1 ? JCS_GRAYSCALE : image.channels == 4 ? JCS_EXT_RGBA : JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
+  std::vector<jpeg_scan_info> script;
+  if (progressive_scans > 0) {
+    script = ProgressionOf(progressive_scans);
+    info.scan_info = script.data();
+    info.num_scans = static_cast<int>(script.size());
+  }
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
     JSAMPROW row = const_cast<std::uint8_t*>(

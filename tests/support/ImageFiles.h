@@ -6,8 +6,8 @@
 
 class Pixmap;
 
-// A small picture for writing image files in tests: `channels` is 3 (RGB) or 4 (RGBA), rows top
-// first without padding.
+// A small picture for writing image files in tests: `channels` is 1 (grey), 3 (RGB) or 4 (RGBA),
+// rows top first without padding.
 struct TestImage {
   int width = 0;
   int height = 0;
@@ -50,7 +50,9 @@ struct PngLayout {
 std::vector<std::uint8_t> EncodePngSamples(int width, int height,
                                            const std::vector<std::uint16_t>& samples,
                                            const PngLayout& layout);
-std::vector<std::uint8_t> EncodeJpeg(const TestImage& image, int quality = 95);
+// A baseline JPEG, or with `progressive_scans` a progressive one of that many scans (up to 694,
+// for grey images only).
+std::vector<std::uint8_t> EncodeJpeg(const TestImage& image, int quality = 95, int progressive_scans = 0);
 // A 24-bit (RGB image) or 32-bit (RGBA image) bitmap, bottom-up unless `top_down`.
 std::vector<std::uint8_t> EncodeBmp(const TestImage& image, bool top_down = false);
 // A palettised bitmap of 1, 4 or 8 bits: `indices` is width x height palette indices, top row
