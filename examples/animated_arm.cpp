@@ -50,5 +50,10 @@ int main(int argc, char** argv) {
     Flip(0);
   }
   FreeTimer(timer);
+  // No window, or a scripted run's screenshot not written (see hello_window.cpp).
+  if (!GraphicsError().empty()) {
+    std::cerr << GraphicsError() << "\n";
+    return 1;
+  }
   return 0;
 }

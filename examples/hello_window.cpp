@@ -1,4 +1,6 @@
 // A window with a cube that the arrow keys turn; Escape or closing the window ends it.
+#include <cstdio>
+
 #include "engine/api/tarvik.h"
 
 int main() {
@@ -20,4 +22,11 @@ int main() {
   }
   FreeTimer(timer);
   EndGraphics();
+  // A window that could not open ends the loop at once, as does a scripted run's screenshot that
+  // could not be written: the engine leaves it to the program to say so and end.
+  if (!GraphicsError().empty()) {
+    std::fprintf(stderr, "%s\n", GraphicsError().c_str());
+    return 1;
+  }
+  return 0;
 }

@@ -90,5 +90,10 @@ int main() {
     Flip(0);
   }
   FreeTimer(timer);
+  // No window, or a scripted run's screenshot not written (see hello_window.cpp).
+  if (!GraphicsError().empty()) {
+    std::fprintf(stderr, "%s\n", GraphicsError().c_str());
+    return 1;
+  }
   return 0;
 }

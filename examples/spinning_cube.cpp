@@ -2,6 +2,8 @@
 // timer, so at the same speed on any machine.
 //
 //   example_spinning_cube [IMAGE]   the picture on the cube's faces (crate.png)
+#include <cstdio>
+
 #include "engine/api/tarvik.h"
 #include "support/ExampleFiles.h"
 
@@ -31,5 +33,10 @@ int main(int argc, char** argv) {
     Flip(0);
   }
   FreeTimer(timer);
+  // No window, or a scripted run's screenshot not written (see hello_window.cpp).
+  if (!GraphicsError().empty()) {
+    std::fprintf(stderr, "%s\n", GraphicsError().c_str());
+    return 1;
+  }
   return 0;
 }

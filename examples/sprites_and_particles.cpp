@@ -4,6 +4,7 @@
 // is drawn with a single draw call; each spark rises, falls back and starts again.
 //
 //   example_sprites_and_particles
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -102,5 +103,10 @@ int main() {
     Flip(0);
   }
   FreeTimer(timer);
+  // No window, or a scripted run's screenshot not written (see hello_window.cpp).
+  if (!GraphicsError().empty()) {
+    std::fprintf(stderr, "%s\n", GraphicsError().c_str());
+    return 1;
+  }
   return 0;
 }

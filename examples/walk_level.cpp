@@ -143,5 +143,10 @@ int main(int argc, char** argv) {
   }
   FreeTimer(timer);
   FreeLevel(level);
+  // No window, or a scripted run's screenshot not written (see hello_window.cpp).
+  if (!GraphicsError().empty()) {
+    std::fprintf(stderr, "%s\n", GraphicsError().c_str());
+    return 1;
+  }
   return 0;
 }

@@ -103,9 +103,3 @@ std::string FileSystem::ProgramDir() {
   SDL_free(base);
   return dir;
 }
-
-bool FileSystem::SetCurrentDir(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::current_path(path, ec);
-  return !ec;
-}

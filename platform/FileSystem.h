@@ -22,6 +22,4 @@ public:
   static std::string CurrentDir();
   // The folder of the running program's executable, ending in "/"; empty when it is not known.
   static std::string ProgramDir();
-  // Makes `path` the current directory; false (and nothing changed) when it cannot.
-  static bool SetCurrentDir(const std::string& path);
 };

@@ -127,8 +127,8 @@ struct SmoothingMesh {
 
 class B3dReader {
 public:
-  B3dReader(BinaryStream& stream, const std::string& file, TEntity* parent)
-      : in_(stream), file_(file), parent_arg_(parent) {}
+  B3dReader(BinaryStream& stream, const std::string& file, const std::string& texture_folder, TEntity* parent)
+      : in_(stream), file_(file), texture_folder_(texture_folder), parent_arg_(parent) {}
 
   TMesh* Load() {
     try {
@@ -331,7 +331,9 @@ private:
       texture->angle = static_cast<float>(ReadFloat() * DEGREES_PER_RADIAN);
       texture->coords = (flags & TEXTURE_COORDS_FLAG) != 0 ? 1 : 0;
       flags &= ~TEXTURE_COORDS_FLAG;
-      TTexture* loaded = TTexture::LoadTexture(name, flags, texture.get());
+      std::string found = name;
+      TTexture* loaded =
+          TTexture::FileFind(found, texture_folder_) ? TTexture::LoadTexture(found, flags, texture.get()) : nullptr;
       // A texture filled in is kept by the texture list; one that was not found is dropped.
       if (loaded == texture.get()) texture.release();
       textures_.push_back(loaded);
@@ -713,6 +715,7 @@ private:
 
   BinaryStream& in_;
   std::string file_;
+  std::string texture_folder_;
   TEntity* parent_arg_;
 
   std::string tag_, prev_tag_;
@@ -752,6 +755,6 @@ private:
 
 }  // namespace
 
-TMesh* ReadB3D(BinaryStream& stream, const std::string& file, TEntity* parent) {
-  return B3dReader(stream, file, parent).Load();
+TMesh* ReadB3D(BinaryStream& stream, const std::string& file, const std::string& texture_folder, TEntity* parent) {
+  return B3dReader(stream, file, texture_folder, parent).Load();
 }

@@ -8,8 +8,9 @@ class TMesh;
 class TSurface;
 
 // Reads a whole B3D model from `stream` below `parent` (see TModel::LoadAnimB3D); `file` names it
-// in errors.
-TMesh* ReadB3D(BinaryStream& stream, const std::string& file, TEntity* parent);
+// in errors, and its textures are looked for in `texture_folder` (the current directory when
+// empty).
+TMesh* ReadB3D(BinaryStream& stream, const std::string& file, const std::string& texture_folder, TEntity* parent);
 
 // Gives `target` the vertices first..first + count - 1 of `source` (all five vertex arrays; values
 // `source` does not hold read as 0). `target` may be `source`.

@@ -4,34 +4,23 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/anim/B3dLoadError.h"
 #include "engine/anim/B3dReader.h"
 #include "engine/geometry/TSurface.h"
 #include "platform/BinaryStream.h"
-#include "platform/FileSystem.h"
 
 namespace {
 
 constexpr int64_t TAG_SIZE = 4;
 
-// Restores the current directory when the load ends, however it ends.
-class DirectoryGuard {
-public:
-  explicit DirectoryGuard(const std::string& file) : saved_(FileSystem::CurrentDir()) {
-    const size_t slash = file.find_last_of("\\/");
-    if (slash != std::string::npos && slash > 0) changed_ = FileSystem::SetCurrentDir(file.substr(0, slash));
-  }
-  ~DirectoryGuard() {
-    if (changed_) FileSystem::SetCurrentDir(saved_);
-  }
-  DirectoryGuard(const DirectoryGuard&) = delete;
-  DirectoryGuard& operator=(const DirectoryGuard&) = delete;
-
-private:
-  std::string saved_;
-  bool changed_ = false;
-};
+// Textures named in a model are looked for beside it: in the text of `file` before its last
+// separator, or in the current directory when it names none.
+std::string FolderOf(const std::string& file) {
+  const size_t slash = file.find_last_of("\\/");
+  return slash != std::string::npos && slash > 0 ? file.substr(0, slash) : "";
+}
 
 }  // namespace
 
@@ -39,12 +28,11 @@ TMesh* TModel::LoadAnimB3D(const std::string& file, TEntity* parent) {
   std::string error;
   auto stream = BinaryStream::OpenFile(file, error);
   if (stream == nullptr) throw B3dLoadError(B3dLoadError::FILE_NOT_FOUND, file, error);
-  DirectoryGuard directory(file);
-  return LoadAnimB3D(*stream, file, parent);
+  return ReadB3D(*stream, file, FolderOf(file), parent);
 }
 
 TMesh* TModel::LoadAnimB3D(BinaryStream& stream, const std::string& file, TEntity* parent) {
-  return ReadB3D(stream, file, parent);
+  return ReadB3D(stream, file, "", parent);
 }
 
 int TModel::TrimVerts(TSurface& surface) {

@@ -17,7 +17,7 @@ class TSurface;
 // Errors. A file that cannot be opened raises B3dLoadError "File not found"; a file that is not
 // B3D, or whose contents would lead outside a table, raises "Invalid b3d file" with the problem
 // named; a version of 100 or above raises "Invalid b3d file version". Nothing of a failed load
-// stays in the world (textures it loaded stay loaded), and the current directory is restored.
+// stays in the world (textures it loaded stay loaded).
 // Checks: brush, texture and vertex indices within their tables, at most 8 layers a brush, no
 // negative key frame, MESH before TRIS and BONE, nodes nested at most MAX_NODE_LEVELS deep, no
 // surface spanning more vertices than 16-bit indices reach, chunk records complete, NODE lengths
@@ -31,7 +31,9 @@ class TModel {
 public:
   static constexpr int MAX_NODE_LEVELS = 100;
 
-  // Loads `file` below `parent`; textures named in it are looked for beside it. Returns the root
+  // Loads `file` below `parent`. Textures named in it are looked for beside it, by their name
+  // and then by their bare file name (TTexture::FileFind); the current directory is never
+  // changed, so a program's other threads and relative paths are not disturbed. Returns the root
   // node as a mesh.
   static TMesh* LoadAnimB3D(const std::string& file, TEntity* parent);
   // The same from bytes in memory, named `file` in errors; textures resolve against the current

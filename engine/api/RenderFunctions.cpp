@@ -14,6 +14,8 @@ int Graphics3D(int width, int height, int depth, int mode, int rate, int flags) 
   return 0;
 }
 
+std::string GraphicsError() { return TGlobal::graphics_error; }
+
 int AntiAlias(int samples) {
   TGlobal::AntiAlias(samples);
   return 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class TCamera;
 class TEntity;
 class TLight;
@@ -14,8 +16,13 @@ class TLight;
 
 // Opens graphics of width by height and sets up the engine's GL state: mode 2 a window, modes 0
 // and 1 a full screen of depth bits (0 means 16); flags -1 asks for double buffering, depth and
-// accumulation buffers.
+// accumulation buffers. A window that cannot open makes the frame loop end at once, as if it
+// was closed: GraphicsError says why.
 int Graphics3D(int width, int height, int depth, int mode, int rate, int flags);
+// Why the last Graphics3D opened no window (no display, a TARVIK_ variable that cannot be read,
+// a screenshot path that cannot be written), or why a scripted run's screenshot could not be
+// written; "" while all went well. The engine never ends the program: check it after the loop.
+std::string GraphicsError();
 // Antialiases every frame in samples passes: 1 or 2 give 2; 3, 4, 5, 6, 8, 9, 12 and 16 that
 // many; 0 or any other count switches it off. May come before Graphics3D; softens edges without
 // moving the picture.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/api/InputFunctions.h"
 #include "platform/Clock.h"
 #include "platform/EventQueue.h"
 #include "platform/Input.h"
@@ -41,6 +42,13 @@ Input& TEvents::PolledInput() {
 void TEvents::Pump() {
   last_pump_seconds = Clock::Seconds();
   if (EventQueue* queue = OwnQueue()) queue->PollEvents();
+}
+
+void TEvents::RequestEnd() {
+  Input& input = PolledInput();
+  input.PressKey(KEY_ESCAPE);
+  input.ReleaseKey(KEY_ESCAPE);
+  input.RequestTerminate();
 }
 
 void TEvents::WaitForTick(const Timer& timer, int ticks_seen) {

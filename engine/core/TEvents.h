@@ -20,6 +20,9 @@ public:
   static Input& PolledInput();
   // Takes in every waiting window event without reading any input.
   static void Pump();
+  // Makes a frame loop end by itself: KeyHit(KEY_ESCAPE) and AppTerminate() report it, as if
+  // Escape was pressed and the window closed.
+  static void RequestEnd();
   // Blocks until `timer` has ticked since it was last counted (see TTimer), taking in the
   // window's events meanwhile. Returns at once for a timer that never ticks.
   static void WaitForTick(const Timer& timer, int ticks_seen);

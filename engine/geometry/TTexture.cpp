@@ -346,11 +346,16 @@ int TTexture::MipmapHeight(int level) const {
   return std::max(height >> level, 1);
 }
 
-bool TTexture::FileFind(std::string& file) {
-  if (FileSystem::FileExists(file)) return true;
-  file = file.substr(file.find_last_of("\\/") + 1);
-  if (FileSystem::FileExists(file)) return true;
-  DebugLog::Write("ERROR: Cannot find texture: " + file);
+bool TTexture::FileFind(std::string& file, const std::string& folder) {
+  const std::string bare = file.substr(file.find_last_of("\\/") + 1);
+  for (const std::string& name : {file, bare}) {
+    std::string path = folder.empty() || name.starts_with('/') ? name : folder + "/" + name;
+    if (FileSystem::FileExists(path)) {
+      file = std::move(path);
+      return true;
+    }
+  }
+  DebugLog::Write("ERROR: Cannot find texture: " + bare);
   return false;
 }
 

@@ -114,7 +114,10 @@ public:
   int CountMipmaps() const;
   int MipmapWidth(int level) const;
   int MipmapHeight(int level) const;
-  static bool FileFind(std::string& file);
+  // Looks for `file` in `folder` (the current directory when empty; an absolute name is taken as
+  // it is): by its name, else by its bare file name there. True with `file` made the path found;
+  // false, with one line to the debug log, when neither is there.
+  static bool FileFind(std::string& file, const std::string& folder = "");
   static std::string FileAbs(const std::string& file);
   TTexture* TexInList();
   int FilterFlags();

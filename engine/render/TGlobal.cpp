@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <string>
 
 #include "engine/collision/TCollisionPair.h"
 #include "engine/core/TEvents.h"
@@ -34,6 +35,7 @@ int TGlobal::aa_method = 0;
 std::unique_ptr<GraphicsWindow> TGlobal::graphics_window;
 bool TGlobal::window_shown = true;
 std::string TGlobal::app_title;
+std::string TGlobal::graphics_error;
 
 static_assert(TGlobal::DRIVER_FLAGS == GraphicsWindow::BACK_BUFFER);
 
@@ -50,12 +52,19 @@ int TGlobal::Graphics3D(int width, int height, int depth, int mode, int rate, in
   graphics_depth = DepthForMode(depth, mode);
   graphics_mode = mode;
   graphics_rate = rate;
-  TScriptedRun::Start(window_shown);
   // The old window goes first so that the new context is the one left current.
   EndGraphics();
+  if (!TScriptedRun::Start(window_shown, graphics_error)) {
+    TEvents::RequestEnd();
+    return 0;
+  }
   graphics_window = std::make_unique<GraphicsWindow>(
       graphics_width, graphics_height, graphics_depth, graphics_rate, FlagsToOpen(flags),
       window_shown ? GraphicsWindow::Visibility::SHOWN : GraphicsWindow::Visibility::HIDDEN);
+  if (!graphics_window->IsOpen()) {
+    graphics_error = "cannot open a " + std::to_string(width) + " x " + std::to_string(height) + " OpenGL window";
+    TEvents::RequestEnd();
+  }
   if (!app_title.empty()) graphics_window->SetTitle(app_title);
   GraphicsInit();
   return 0;
@@ -63,7 +72,9 @@ int TGlobal::Graphics3D(int width, int height, int depth, int mode, int rate, in
 
 int TGlobal::Flip(int vwait) {
   if (!graphics_window) return 0;
-  TScriptedRun::BeforeFlip(graphics_width, graphics_height);
+  // The screenshot is of the last frame: the loop is asked to end after it, written or not.
+  std::string error;
+  if (!TScriptedRun::BeforeFlip(graphics_width, graphics_height, error)) graphics_error = error;
   graphics_window->Flip(vwait != 0);
   TEvents::Pump();
   TScriptedRun::AfterFlip();

@@ -51,9 +51,14 @@ public:
   static bool window_shown;
   // The caption of every window Graphics3D opens (AppTitle); empty keeps the platform's own.
   static std::string app_title;
+  // Why the last Graphics3D opened no window, or why the screenshot of a scripted run could not
+  // be written (Flip); "" while all went well. Either way the program's loop is asked to end
+  // (TEvents::RequestEnd): the engine never ends its host's process.
+  static std::string graphics_error;
 
   // --- operations, in slot order ---
-  // Opens the window (flags -1 = DEFAULT_GRAPHICS_FLAGS) and puts GL into the engine's state.
+  // Opens the window (flags -1 = DEFAULT_GRAPHICS_FLAGS) and puts GL into the engine's state;
+  // see graphics_error for a window that does not open.
   static int Graphics3D(int width, int height, int depth, int mode, int rate, int flags);
   // Renders each frame `samples` times (1 means 2; 2-6, 8, 9, 12 and 16 are supported), each pass
   // shifted by a sub-pixel offset around the pixel's centre, and shows their average; 0 or an

@@ -1,7 +1,6 @@
 #include "engine/render/TScriptedRun.h"
 
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
 
 #include "engine/core/TEvents.h"
@@ -18,18 +17,15 @@ bool TScriptedRun::mouse_held = false;
 int TScriptedRun::mouse_x = 0;
 int TScriptedRun::mouse_y = 0;
 int TScriptedRun::frames_shown = 0;
+bool TScriptedRun::started = false;
 
 namespace {
 
-constexpr int KEY_ESCAPE = 27;
 constexpr int MOST_FRAMES = 1000000;
 constexpr int LARGEST_PIXEL = 1 << 16;
 
-[[noreturn]] void End(const std::string& line, int status) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "tarvik: %s\n", line.c_str());
-  std::exit(status);
-}
+// Why the variables read at the start keep the run from going on, "" when nothing does.
+std::string start_problem;
 
 std::string Variable(const char* name) {
   const char* value = std::getenv(name);
@@ -127,23 +123,39 @@ void GiveInput(int frame) {
 
 }  // namespace
 
-void TScriptedRun::Start(bool window_shown) {
-  static bool started = false;
-  if (started) return;
-  started = true;
+namespace {
+
+// Reads the variables, checks the screenshot's path and gives the first frame its input; why the
+// run cannot go on, or "".
+std::string Prepare() {
+  using S = TScriptedRun;
   std::string error;
-  if (!ReadVariables(error)) End(error, 2);
-  if (!screenshot.empty() && !PngWriter::CheckPath(screenshot, error)) End(screenshot + ": " + error, 1);
-  if (frames == 0 && window_shown && !Display::Available()) {
-    End("no display: " + Display::Problem() + " (TARVIK_FRAMES=N draws N frames off-screen)", 1);
-  }
+  if (!S::ReadVariables(error)) return error;
+  if (!S::screenshot.empty() && !PngWriter::CheckPath(S::screenshot, error)) return S::screenshot + ": " + error;
   GiveInput(1);
+  return "";
 }
 
-void TScriptedRun::BeforeFlip(int width, int height) {
-  if (frames == 0 || frames_shown + 1 != frames || screenshot.empty()) return;
-  std::string error;
-  if (!FrameCapture::SaveBackBuffer(width, height, screenshot, error)) End(screenshot + ": " + error, 1);
+}  // namespace
+
+bool TScriptedRun::Start(bool window_shown, std::string& error) {
+  if (!started) {
+    started = true;
+    start_problem = Prepare();
+  }
+  error = start_problem;
+  // Drawing unseen for ever helps nobody: only a run that ends by itself may go without a display.
+  if (error.empty() && frames == 0 && window_shown && !Display::Available()) {
+    error = "no display: " + Display::Problem() + " (TARVIK_FRAMES=N draws N frames off-screen)";
+  }
+  return error.empty();
+}
+
+bool TScriptedRun::BeforeFlip(int width, int height, std::string& error) {
+  if (frames == 0 || frames_shown + 1 != frames || screenshot.empty()) return true;
+  if (FrameCapture::SaveBackBuffer(width, height, screenshot, error)) return true;
+  error = screenshot + ": " + error;
+  return false;
 }
 
 void TScriptedRun::AfterFlip() {
@@ -153,8 +165,5 @@ void TScriptedRun::AfterFlip() {
     GiveInput(frames_shown + 1);
     return;
   }
-  Input& input = TEvents::PolledInput();
-  input.PressKey(KEY_ESCAPE);
-  input.ReleaseKey(KEY_ESCAPE);
-  input.RequestTerminate();
+  TEvents::RequestEnd();
 }

@@ -15,10 +15,11 @@
 //   TARVIK_PRESS=K@F,...    key K hit once before frame F (frames count from 1)
 //   TARVIK_MOUSE=X,Y        the pointer held at window pixel (X, Y)
 //
-// Graphics3D reads them. A scripted run needs no display: without one it draws off-screen. A
-// program that asks for a window where there is no display, unscripted, is ended with one line
-// ("no display: ...") and status 1, and so is one whose screenshot cannot be written; a variable
-// that cannot be read ends it with status 2. Type-level only.
+// Graphics3D reads them. A scripted run needs no display: without one it draws off-screen. The
+// run never ends the program: what keeps it from going on as asked (a variable that cannot be
+// read, a screenshot that cannot be written, a window asked for where there is no display and no
+// frame count) is handed to Graphics3D, or to Flip for the screenshot, which make the program's
+// loop end and say why in GraphicsError. Type-level only.
 class TScriptedRun {
 public:
   static int frames;  // 0: not scripted
@@ -29,14 +30,19 @@ public:
   static int mouse_x, mouse_y;
   static int frames_shown;
 
-  // Reads the variables on the first call and gives the first frame its input; ends the program
-  // as above. `window_shown` says whether the program asks for a visible window.
-  static void Start(bool window_shown);
+  // Whether Start has read the variables; they are read once a process.
+  static bool started;
+
+  // Reads the variables on the first call and gives the first frame its input. False, saying
+  // why in `error`, when the program cannot run as asked. `window_shown` says whether the program
+  // asks for a visible window.
+  static bool Start(bool window_shown, std::string& error);
   // Reads the variables into the fields above; false, saying which is wrong in `error`, when
   // one cannot be read.
   static bool ReadVariables(std::string& error);
-  // Before the back buffer is shown: writes the screenshot when this is the last frame.
-  static void BeforeFlip(int width, int height);
+  // Before the back buffer is shown: writes the screenshot when this is the last frame. False,
+  // saying why in `error`, when it cannot be written.
+  static bool BeforeFlip(int width, int height, std::string& error);
   // After it is shown: the scripted input of the next frame, or the request to end.
   static void AfterFlip();
 };

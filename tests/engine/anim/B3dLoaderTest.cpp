@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/geometry/TTexture.h"
+#include "platform/DebugLog.h"
 #include "platform/FileSystem.h"
 #include "tests/engine/anim/AnimTestSupport.h"
 #include "tests/support/GLTest.h"
@@ -501,44 +502,87 @@ TEST_F(B3dLoaderTest, CopiesOfASkinnedMeshHaveTheirOwnBonesAndPositions) {
   EXPECT_NE(source->bones[1]->keys->qz[20], 0.5f);
 }
 
-// Textures are looked for beside the model; the current directory is the caller's again after.
+// Textures are looked for beside the model, never by moving the working folder: the folder is
+// the program's, and its other threads and relative paths must not see it change.
 class B3dTextureTest : public GLTest {
 protected:
   void TearDown() override {
+    DebugLog::SetSink(nullptr);
     ClearWorld(1, 0, 1);
     GLTest::TearDown();
   }
 };
 
-TEST_F(B3dTextureTest, TexturesResolveBesideTheModelAndTheCurrentDirectoryIsRestored) {
-  TempDir dir;
-  std::filesystem::create_directories(dir.Path() / "models");
-  dir.Write("models/crate.png", EncodePng(TestImage::Filled(4, 4, 4, 200, 100, 50)));
-  B3dWriter model = MeshModel(Strip());
-  model.nodes[0].mesh->triangles = {{0, {{0, 1, 2}}}};
-  model.textures = {{"crate.png", 65545, 3, 0.5f, 0.25f, 2, 4, 1.5f}};
-  model.brushes = {{"crate", 1, 1, 1, 1, 0, 1, 0, {0}}};
-  const std::string path = dir.Write("models/crate.b3d", model.Write());
-  const std::string before = FileSystem::CurrentDir();
+// Makes `folder` the working folder while it lives.
+class WorkingFolder {
+public:
+  explicit WorkingFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~WorkingFolder() { std::filesystem::current_path(previous_); }
+  WorkingFolder(const WorkingFolder&) = delete;
+  WorkingFolder& operator=(const WorkingFolder&) = delete;
 
-  TMesh* loaded = LoadAnimMesh(path, nullptr);
-  EXPECT_EQ(FileSystem::CurrentDir(), before);
-  TTexture* texture = loaded->GetSurface(1)->brush->tex[0];
-  ASSERT_NE(texture, nullptr);
-  EXPECT_EQ(texture->flags & 0x10009, 9);
-  EXPECT_EQ(texture->coords, 1);
-  EXPECT_EQ(texture->blend, 3);
-  EXPECT_FLOAT_EQ(texture->u_pos, 0.5f);
-  EXPECT_FLOAT_EQ(texture->v_scale, 4.0f);
-  EXPECT_NEAR(texture->angle, 1.5f * 57.29577951f, 1e-3f);
-  EXPECT_EQ(std::filesystem::path(texture->file_abs).parent_path().filename(), "models");
+private:
+  std::filesystem::path previous_;
+};
 
-  // A failed load restores the directory too.
-  std::vector<uint8_t> bad = model.Write();
-  bad.resize(bad.size() - 2);
-  dir.Write("models/bad.b3d", bad);
-  EXPECT_THROW(LoadAnimMesh((dir.Path() / "models/bad.b3d").string(), nullptr), B3dLoadError);
-  EXPECT_EQ(FileSystem::CurrentDir(), before);
+TEST_F(B3dTextureTest, TexturesResolveBesideTheModelWithoutMovingTheWorkingFolder) {
+  const struct {
+    const char* texture;               // as the model names it
+    std::vector<const char*> images;   // files there are, under the working folder
+    const char* found;                 // the file loaded, "" for none
+  } cases[] = {
+      {"crate.png", {"models/crate.png"}, "models/crate.png"},
+      {"crate.png", {"crate.png", "models/crate.png"}, "models/crate.png"},
+      {"crate.png", {"crate.png"}, ""},  // the working folder is not where the model is
+      {"textures/crate.png", {"models/textures/crate.png", "models/crate.png"}, "models/textures/crate.png"},
+      {"textures/crate.png", {"models/crate.png", "crate.png"}, "models/crate.png"},  // bare name beside it
+      {"C:\\art\\crate.png", {"models/crate.png"}, "models/crate.png"},
+  };
+  const std::vector<uint8_t> png = EncodePng(TestImage::Filled(4, 4, 4, 200, 100, 50));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.texture) + " -> " + c.found);
+    TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "models/textures");
+    for (const char* image : c.images) dir.Write(image, png);
+    B3dWriter model = MeshModel(Strip());
+    model.nodes[0].mesh->triangles = {{0, {{0, 1, 2}}}};
+    // The second texture is missing: the debug line it sends comes in the middle of the load.
+    model.textures = {{c.texture, 65545, 3, 0.5f, 0.25f, 2, 4, 1.5f}, {"missing.png"}};
+    model.brushes = {{"crate", 1, 1, 1, 1, 0, 1, 0, {0}}};
+    dir.Write("models/crate.b3d", model.Write());
+    WorkingFolder working(dir.Path());
+    const std::string folder = FileSystem::CurrentDir();
+    std::vector<std::string> folders_during_load;
+    DebugLog::SetSink([&](const std::string&) { folders_during_load.push_back(FileSystem::CurrentDir()); });
+
+    TMesh* loaded = LoadAnimMesh("models/crate.b3d", nullptr);
+    DebugLog::SetSink(nullptr);
+    ASSERT_FALSE(folders_during_load.empty());
+    for (const std::string& during : folders_during_load) EXPECT_EQ(during, folder);
+    EXPECT_EQ(FileSystem::CurrentDir(), folder);
+    TTexture* texture = loaded->GetSurface(1)->brush->tex[0];
+    if (*c.found == '\0') {
+      EXPECT_EQ(texture, nullptr);
+      continue;
+    }
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->file_abs, folder + "/" + c.found);
+    EXPECT_EQ(texture->flags & 0x10009, 9);
+    EXPECT_EQ(texture->coords, 1);
+    EXPECT_EQ(texture->blend, 3);
+    EXPECT_FLOAT_EQ(texture->u_pos, 0.5f);
+    EXPECT_FLOAT_EQ(texture->v_scale, 4.0f);
+    EXPECT_NEAR(texture->angle, 1.5f * 57.29577951f, 1e-3f);
+
+    // A failed load leaves the folder alone too.
+    std::vector<uint8_t> bad = model.Write();
+    bad.resize(bad.size() - 2);
+    dir.Write("models/bad.b3d", bad);
+    EXPECT_THROW(LoadAnimMesh("models/bad.b3d", nullptr), B3dLoadError);
+    EXPECT_EQ(FileSystem::CurrentDir(), folder);
+  }
 }
 
 }  // namespace

@@ -103,7 +103,9 @@ protected:
   void TearDown() override {
     for (TMesh* mesh : meshes) mesh->FreeEntity();
     for (GLuint name : textures) glDeleteTextures(1, &name);
+    // Both switches are process-wide: the tests after these find them as the driver set them.
     THardwareInfo::vbo_support = driver_vbo_support;
+    TGlobal::vbo_enabled = driver_vbo_support;
   }
 
   static std::vector<std::uint8_t> ReadFrame() {

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/api/tarvik.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -58,6 +62,44 @@ TEST(ScriptedRun, RefusesWhatItCannotRead) {
       {{{"TARVIK_MOUSE", "-1,20"}}, "TARVIK_MOUSE: a window pixel X,Y, not \"-1,20\""},
   };
   for (const auto& c : cases) EXPECT_EQ(Read(c.variables), c.error);
+}
+
+// What a program sees whose scripted run cannot go on, in a process of its own (the variables
+// are read once a process): 0 when Graphics3D, or the Flip of the last frame, hands the problem
+// back through GraphicsError and asks the loop to end, and the process goes on.
+int RunThatCannotGoOn(bool screenshot_lost) {
+  constexpr int WRONG_ERROR = 1, WINDOW_LEFT_OPEN = 2, LOOP_NOT_ENDED = 3;
+  TempDir dir;
+  const std::string shot = (dir.Path() / "pictures" / "shot.png").string();
+  if (screenshot_lost) {
+    std::filesystem::create_directory(dir.Path() / "pictures");
+    setenv("TARVIK_FRAMES", "1", 1);
+    setenv("TARVIK_SCREENSHOT", shot.c_str(), 1);
+  } else {
+    setenv("TARVIK_FRAMES", "abc", 1);
+  }
+  TGlobal::window_shown = false;
+  Graphics3D(64, 64, 0, 2, 60, -1);
+  if (screenshot_lost) {
+    if (!GraphicsError().empty() || TGlobal::graphics_window == nullptr) return WRONG_ERROR;
+    std::filesystem::remove_all(dir.Path() / "pictures");
+    RenderWorld();
+    Flip(0);
+    if (GraphicsError().rfind(shot + ": ", 0) != 0) return WRONG_ERROR;
+  } else {
+    if (GraphicsError() != "TARVIK_FRAMES: a whole number from 1 to 1000000, not \"abc\"") return WRONG_ERROR;
+    if (TGlobal::graphics_window != nullptr) return WINDOW_LEFT_OPEN;
+  }
+  if (KeyHit(KEY_ESCAPE) != 1 || AppTerminate() != 1) return LOOP_NOT_ENDED;
+  return 0;
+}
+
+TEST(ScriptedRun, HandsWhatStopsItToTheProgramInsteadOfEndingIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const bool screenshot_lost : {false, true}) {
+    EXPECT_EXIT(std::exit(RunThatCannotGoOn(screenshot_lost)), ::testing::ExitedWithCode(0), "")
+        << (screenshot_lost ? "a screenshot that cannot be written" : "a variable that cannot be read");
+  }
 }
 
 }  // namespace
