@@ -38,6 +38,11 @@ void StartSweepsHere(TEntity* entity) {
 
 TEntity::~TEntity() = default;
 
+std::weak_ptr<const void> TEntity::Lifetime() {
+  if (!lifetime_) lifetime_ = std::make_shared<char>(0);
+  return lifetime_;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Freeing and copying
 

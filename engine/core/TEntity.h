@@ -36,7 +36,8 @@ class TSurface;
 // destroyed by FreeEntity and by nothing else: FreeEntity takes it out of every list, frees its
 // descendants and then deletes the object (`delete this`), so the pointer is dangling once it
 // returns. The destructor is protected so that nothing deletes an entity behind the lists' back;
-// kinds should keep theirs protected as well.
+// kinds should keep theirs protected as well. A holder that others may free the entity behind
+// (FreeEntity of it or of an ancestor, ClearWorld) keeps an EntityHandle, which notices.
 //
 // Writing a kind. Derive publicly from TEntity (or another kind) and
 //  - implement CopyEntity: `auto* copy = new TKind(); CopyEntityBase(copy, parent);` then copy the
@@ -250,6 +251,10 @@ public:
   template <typename T>
   static ListLink<T> InsertOrdered(LinkedList<T>& list, T* item);
 
+  // A token that lives exactly as long as the entity: whoever keeps it weakly learns that the
+  // entity was freed when it expires (EntityHandle).
+  std::weak_ptr<const void> Lifetime();
+
 protected:
   virtual ~TEntity();
 
@@ -280,6 +285,8 @@ private:
   // Place in the parent's child_list: leaving it takes constant time however many siblings
   // there are.
   ListPlace<TEntity> child_place_{};
+  // Made when first asked for: most entities are never watched.
+  std::shared_ptr<const void> lifetime_;
 };
 
 template <typename T>
