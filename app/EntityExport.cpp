@@ -91,24 +91,24 @@ bool EntityExport::FormatOf(const std::string& path, Format& format) {
   return true;
 }
 
-std::string EntityExport::Csv(const std::vector<LevelEntity>& entities, int model_count) {
+std::string EntityExport::Csv(const std::vector<LevelEntity>& entities, const TBSP& map) {
   std::string csv = "index,classname,targetname,x,y,z,keys\r\n";
   for (const LevelEntity& entity : entities) {
     csv += std::to_string(entity.index) + "," + CsvField(entity.ClassName()) + "," + CsvField(entity.TargetName());
-    const auto place = LevelEntities::Place(entity, model_count);
+    const auto place = LevelEntities::Place(entity, map);
     for (int axis = 0; axis < 3; ++axis) csv += "," + (place ? Number((*place)[static_cast<size_t>(axis)]) : "");
     csv += "," + CsvField(PairsText(entity)) + "\r\n";
   }
   return csv;
 }
 
-std::string EntityExport::Json(const std::vector<LevelEntity>& entities, int model_count) {
+std::string EntityExport::Json(const std::vector<LevelEntity>& entities, const TBSP& map) {
   std::string json = "[";
   for (const LevelEntity& entity : entities) {
     json += &entity == entities.data() ? "\n" : ",\n";
     json += "  {\"index\": " + std::to_string(entity.index) + ", \"classname\": " + JsonString(entity.ClassName()) +
             ", \"targetname\": " + JsonString(entity.TargetName()) + ", \"origin\": ";
-    const auto place = LevelEntities::Place(entity, model_count);
+    const auto place = LevelEntities::Place(entity, map);
     json += place ? "[" + Number((*place)[0]) + ", " + Number((*place)[1]) + ", " + Number((*place)[2]) + "]" : "null";
     json += ", \"keys\": {";
     for (size_t k = 0; k < entity.keys.size(); ++k) {
@@ -119,13 +119,13 @@ std::string EntityExport::Json(const std::vector<LevelEntity>& entities, int mod
   return json + "\n]\n";
 }
 
-bool EntityExport::Write(const std::string& path, const std::vector<LevelEntity>& entities, int model_count,
+bool EntityExport::Write(const std::string& path, const std::vector<LevelEntity>& entities, const TBSP& map,
                          std::string& error) {
   Format format;
   if (!FormatOf(path, format)) {
     error = "the entity export is written as .csv or .json";
     return false;
   }
-  return AtomicFileWriter::Write(path, format == Format::CSV ? Csv(entities, model_count) : Json(entities, model_count),
+  return AtomicFileWriter::Write(path, format == Format::CSV ? Csv(entities, map) : Json(entities, map),
                                  error);
 }

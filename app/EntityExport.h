@@ -5,6 +5,8 @@
 
 #include "app/LevelEntities.h"
 
+class TBSP;
+
 // Writes a level's entities to a file for level pages and scripts: every block with its class,
 // target name, place and all its keys, in the order of the entity text.
 //
@@ -19,11 +21,12 @@ public:
 
   // The format the file name asks for by its extension (.csv or .json, any letter case).
   static bool FormatOf(const std::string& path, Format& format);
-  static std::string Csv(const std::vector<LevelEntity>& entities, int model_count);
-  static std::string Json(const std::vector<LevelEntity>& entities, int model_count);
+  // The entities of the loaded `map`, whose brush models place those without an origin.
+  static std::string Csv(const std::vector<LevelEntity>& entities, const TBSP& map);
+  static std::string Json(const std::vector<LevelEntity>& entities, const TBSP& map);
   // Writes the file in the format its name asks for, as AtomicFileWriter does: what was at the
   // path is kept when the file cannot be written. False, with the reason in `error`, when it
   // cannot.
-  static bool Write(const std::string& path, const std::vector<LevelEntity>& entities, int model_count,
+  static bool Write(const std::string& path, const std::vector<LevelEntity>& entities, const TBSP& map,
                     std::string& error);
 };

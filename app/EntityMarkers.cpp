@@ -69,7 +69,7 @@ TMesh* CreateMarkerBox(const MarkerBox& box, float x, float y, float z) {
 
 std::vector<EntityMarkers::Marker> EntityMarkers::CreateEntityMarkers(const TBSP& map) {
   std::vector<Marker> markers;
-  for (const TBSPentity* entity : TBSP::BSP_EntityList) {
+  for (const TBSPentity* entity : map.BSP_EntityList) {
     const MarkerKind* kind = KindOf(entity->ClassName);
     if (!kind) continue;
     // The map meshes were moved by the map's offsets; the markers follow them.

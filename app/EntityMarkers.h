@@ -18,6 +18,7 @@ public:
     const TBSPentity* entity;
   };
 
-  // Creates the markers of every listed entity record, in list order, and returns them.
+  // Creates the markers of every entity record listed by the map, in list order, and returns
+  // them.
   static std::vector<Marker> CreateEntityMarkers(const TBSP& map);
 };

@@ -1,6 +1,7 @@
 #include "app/LevelEntities.h"
 
 #include "bsp/MapTables.h"
+#include "bsp/TBSP.h"
 
 #include <cctype>
 #include <cmath>
@@ -115,16 +116,17 @@ std::vector<LevelEntity> LevelEntities::Parse(const std::string& text) {
   return entities;
 }
 
-std::optional<FileBox> LevelEntities::BrushBounds(const LevelEntity& entity, int model_count) {
+std::optional<FileBox> LevelEntities::BrushBounds(const LevelEntity& entity, const TBSP& map) {
+  const MapTables& t = map.Tables();
   const int model = entity.BrushModel();
-  if (model < 0 || model >= model_count || model >= static_cast<int>(BSP_ModelMinX.size())) return std::nullopt;
+  if (model < 0 || model >= map.BSP_ModelCount || model >= static_cast<int>(t.BSP_ModelMinX.size())) return std::nullopt;
   const auto m = static_cast<size_t>(model);
-  return FileBox{{BSP_ModelMinX[m], BSP_ModelMinY[m], BSP_ModelMinZ[m]},
-                 {BSP_ModelMaxX[m], BSP_ModelMaxY[m], BSP_ModelMaxZ[m]}};
+  return FileBox{{t.BSP_ModelMinX[m], t.BSP_ModelMinY[m], t.BSP_ModelMinZ[m]},
+                 {t.BSP_ModelMaxX[m], t.BSP_ModelMaxY[m], t.BSP_ModelMaxZ[m]}};
 }
 
-std::optional<std::array<float, 3>> LevelEntities::Place(const LevelEntity& entity, int model_count) {
+std::optional<std::array<float, 3>> LevelEntities::Place(const LevelEntity& entity, const TBSP& map) {
   if (auto origin = entity.Origin()) return origin;
-  if (auto bounds = BrushBounds(entity, model_count)) return bounds->Centre();
+  if (auto bounds = BrushBounds(entity, map)) return bounds->Centre();
   return std::nullopt;
 }

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+class TBSP;
+
 // Every entity block of a level's entity text with all its keys, in the order the file gives
 // them. The map object's entity records keep only the keys the standard markers need and
 // drop blocks whose origin is 0 0 0; the viewer's tools (the entity list, the export, the
@@ -38,9 +40,9 @@ public:
   // Reads blocks of "key" "value" pairs between braces. Text outside braces, // comments and
   // a block left open at the end of the text are tolerated: what was read of it is kept.
   static std::vector<LevelEntity> Parse(const std::string& text);
-  // The bounds of the entity's brush model among the first `model_count` models of the loaded
-  // map; none when it has none.
-  static std::optional<FileBox> BrushBounds(const LevelEntity& entity, int model_count);
+  // The bounds of the entity's brush model among the models of the loaded `map`; none when it
+  // has none.
+  static std::optional<FileBox> BrushBounds(const LevelEntity& entity, const TBSP& map);
   // Where the entity is, in the file's axes: its origin, else the middle of its brush model.
-  static std::optional<std::array<float, 3>> Place(const LevelEntity& entity, int model_count);
+  static std::optional<std::array<float, 3>> Place(const LevelEntity& entity, const TBSP& map);
 };

@@ -77,7 +77,7 @@ void MarkerSet::AddFamilyMarkers(const TBSP& map, const LevelEntity& entity, boo
   using Shape = MarkerGroups::Shape;
   const MarkerGroups::Kind kind = MarkerGroups::FamilyKind(entity.ClassName());
   if (kind.shape == Shape::NONE) return;
-  const auto place = LevelEntities::Place(entity, map.BSP_ModelCount);
+  const auto place = LevelEntities::Place(entity, map);
   if (!place) return;
   const auto [x, y, z] = WorldPoint(map, *place);
   const int index = entity.index;
@@ -97,7 +97,7 @@ void MarkerSet::AddFamilyMarkers(const TBSP& map, const LevelEntity& entity, boo
     }
     case Shape::TRIGGER: {
       std::array<float, 3> from{x, y, z};
-      if (const auto bounds = LevelEntities::BrushBounds(entity, map.BSP_ModelCount)) {
+      if (const auto bounds = LevelEntities::BrushBounds(entity, map)) {
         const float half_x = std::max((bounds->max[0] - bounds->min[0]) / 2, 8.0f);
         const float half_z = std::max((bounds->max[1] - bounds->min[1]) / 2, 8.0f);
         from[1] = bounds->min[2] + 3;
@@ -107,7 +107,7 @@ void MarkerSet::AddFamilyMarkers(const TBSP& map, const LevelEntity& entity, boo
       }
       const LevelEntity* target = Targeted(*entities, entity.Value("target"));
       if (!target) break;
-      if (const auto target_place = LevelEntities::Place(*target, map.BSP_ModelCount)) {
+      if (const auto target_place = LevelEntities::Place(*target, map)) {
         const auto to = WorldPoint(map, *target_place);
         AddLine(index, group, from.data(), to.data());
       }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/TextureNameMesh.h"
-#include "bsp/MapMeshes.h"
+#include "bsp/TBSP.h"
 #include "engine/api/tarvik.h"
 #include "engine/render/TGlobal.h"
 
@@ -25,6 +25,12 @@ const char* const NAMES[RenderModes::COUNT] = {
 std::string RenderModes::Name(int mode) { return mode >= 0 && mode < COUNT ? NAMES[mode] : "unknown"; }
 
 RenderModes::RenderModes(bool extras_in_cycle) { SetExtrasInCycle(extras_in_cycle); }
+
+void RenderModes::SetMap(const TBSP& loaded) {
+  map = &loaded;
+  bright_mesh = loaded.bright_mesh.get();
+  color_mesh = loaded.color_mesh.get();
+}
 
 void RenderModes::SetExtrasInCycle(bool extras) {
   cycle = {SOLID, WIREFRAME, TRANSLUCENT};
@@ -109,7 +115,7 @@ void RenderModes::DrawTranslucent(TCamera* camera) {
 }
 
 void RenderModes::DrawTextureNames(TCamera* camera) {
-  if (!texture_mesh) texture_mesh = TextureNameMesh::Build(color_mesh);
+  if (!texture_mesh) texture_mesh = TextureNameMesh::Build(*map);
   CameraClsColor(camera, 0, 0, 0);
   HideEntity(color_mesh);
   HideEntity(bright_mesh);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+class TBSP;
 class TCamera;
 class TLight;
 class TMesh;
@@ -22,6 +23,9 @@ public:
   static bool IsExtra(int mode) { return mode == TEXTURE_NAMES || mode == WIREFRAME_BOTH_SIDES; }
 
   explicit RenderModes(bool extras_in_cycle);
+
+  // The loaded map whose meshes the modes draw; it must outlive the modes' drawing.
+  void SetMap(const TBSP& map);
 
   // The mode after `mode` in the cycle; a mode outside the cycle goes on with the first.
   int Next(int mode) const;
@@ -51,6 +55,9 @@ private:
 
   std::vector<int> cycle;
   int tint[3] = {128, 144, 160};
+  const TBSP* map = nullptr;
+  TMesh* bright_mesh = nullptr;
+  TMesh* color_mesh = nullptr;
   TMesh* texture_mesh = nullptr;
   TMesh* textured_mesh = nullptr;
   TMesh* lightmap_pass = nullptr;

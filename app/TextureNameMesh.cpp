@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "bsp/MapMeshes.h"
 #include "bsp/MapTables.h"
+#include "bsp/TBSP.h"
 #include "engine/api/tarvik.h"
 
 namespace {
@@ -18,13 +18,14 @@ uint32_t Fnv1a(const std::string& text) {
   return hash;
 }
 
-TextureNameMesh::Rgb FaceColour(size_t triangle) {
-  if (triangle >= map_triangle_faces.size()) return UNKNOWN_FACE;
-  const int32_t face = map_triangle_faces[triangle];
-  if (face < 0 || static_cast<size_t>(face) >= BSP_FaceTexture.size()) return UNKNOWN_FACE;
-  const int32_t texture = BSP_FaceTexture[static_cast<size_t>(face)];
-  if (texture < 0 || static_cast<size_t>(texture) >= BSP_TextureName.size()) return UNKNOWN_FACE;
-  return TextureNameMesh::ColourOf(BSP_TextureName[static_cast<size_t>(texture)]);
+TextureNameMesh::Rgb FaceColour(const TBSP& map, size_t triangle) {
+  const MapTables& tables = map.Tables();
+  if (triangle >= map.map_triangle_faces.size()) return UNKNOWN_FACE;
+  const int32_t face = map.map_triangle_faces[triangle];
+  if (face < 0 || static_cast<size_t>(face) >= tables.BSP_FaceTexture.size()) return UNKNOWN_FACE;
+  const int32_t texture = tables.BSP_FaceTexture[static_cast<size_t>(face)];
+  if (texture < 0 || static_cast<size_t>(texture) >= tables.BSP_TextureName.size()) return UNKNOWN_FACE;
+  return TextureNameMesh::ColourOf(tables.BSP_TextureName[static_cast<size_t>(texture)]);
 }
 
 }  // namespace
@@ -52,7 +53,8 @@ TextureNameMesh::Rgb TextureNameMesh::ColourOf(const std::string& name) {
   return {channel(r), channel(g), channel(b)};
 }
 
-TMesh* TextureNameMesh::Build(TMesh* source) {
+TMesh* TextureNameMesh::Build(const TBSP& map) {
+  TMesh* source = map.color_mesh.get();
   TMesh* mesh = CreateMesh(nullptr);
   EntityFX(mesh, VERTEX_COLORS_NO_CULLING);
   size_t triangle = 0;
@@ -61,7 +63,7 @@ TMesh* TextureNameMesh::Build(TMesh* source) {
     TSurface* to = CreateSurface(mesh, nullptr);
     to->ReserveSurface(CountVertices(from), CountTriangles(from));
     for (int t = 0; t < CountTriangles(from); ++t, ++triangle) {
-      const Rgb colour = FaceColour(triangle);
+      const Rgb colour = FaceColour(map, triangle);
       int corners[3];
       for (int c = 0; c < 3; ++c) {
         const int v = TriangleVertex(from, t, c);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+class TBSP;
 class TMesh;
 
 // The map coloured by texture name: the triangles of the class-colour map mesh, each face in a
@@ -17,7 +18,7 @@ public:
 
   // A bright, saturated colour chosen by a hash of the name.
   static Rgb ColourOf(const std::string& name);
-  // A new hidden mesh placed like `source` (the class-colour map mesh) with its geometry and
-  // the texture-name colours; triangles whose face is not known are grey.
-  static TMesh* Build(TMesh* source);
+  // A new hidden mesh placed like the map's class-colour mesh with its geometry and the
+  // texture-name colours; triangles whose face is not known are grey.
+  static TMesh* Build(const TBSP& map);
 };

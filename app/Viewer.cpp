@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "bsp/MapMeshes.h"
 #include "bsp/MapTables.h"
 #include "bsp/TBSP.h"
 #include "bsp/TBSPentity.h"
@@ -64,6 +63,7 @@ bool Viewer::Open() {
 }
 
 void Viewer::SetUpScene(const TBSP& map, const TexturedMap* textured) {
+  loaded_map = &map;
   pivot = CreatePivot(nullptr);
   PositionEntity(pivot, 0, 0, 0, 0);
   orbit_height = static_cast<float>(std::min(map.BSP_MapSizeX, map.BSP_MapSizeY)) / 2;
@@ -71,7 +71,6 @@ void Viewer::SetUpScene(const TBSP& map, const TexturedMap* textured) {
   map_size_y = static_cast<float>(std::max(map.BSP_MapSizeY, 1));
   map_offset_x = map.BSP_OffX;
   map_offset_z = map.BSP_OffZ;
-  model_count = map.BSP_ModelCount;
   camera = CreateCamera(pivot);
   // The camera starts on the orbit: each tick sets the camera's range from its distance to the
   // pivot before moving it, and at the pivot the first frame's range would be empty.
@@ -79,9 +78,10 @@ void Viewer::SetUpScene(const TBSP& map, const TexturedMap* textured) {
   light = CreateLight(DIRECTIONAL_LIGHT, nullptr);
   RotateEntity(light, 45, 45, 45, 0);
   AmbientLight(80, 96, 128);
+  modes.SetMap(map);
   if (textured) modes.SetTextured(textured->Mesh(), textured->LightmapPass(), light);
   textured_map = textured;
-  entities = LevelEntities::Parse(BSP_EntityText);
+  entities = LevelEntities::Parse(map.Tables().BSP_EntityText);
   markers.Create(map, entities);
   markers.Show(static_cast<MarkerSet::Shown>(options.markers));
   level = LevelFraming(map);
@@ -93,9 +93,7 @@ void Viewer::SetUpScene(const TBSP& map, const TexturedMap* textured) {
   overlay_facts.version = TBSP::VersionName(map.BSP_Version);
   overlay_facts.version_number = map.BSP_Version;
   overlay_facts.entities = map.BSP_EntityCount;
-  for (int surface = 1; surface <= CountSurfaces(color_mesh); ++surface) {
-    overlay_facts.triangles += CountTriangles(GetSurface(color_mesh, surface));
-  }
+  overlay_facts.triangles = map.BSP_MeshTriangles;
   AppTitle("Tarvik - " + std::filesystem::path(options.map_path).filename().string());
 
   if (options.view == View::FLY) {
@@ -200,7 +198,7 @@ void Viewer::ReadTickInput() {
 void Viewer::ReadAddedKeys() {
   if (input.KeyHit(KEY_F)) ToggleFly();
   if (input.KeyHit(KEY_T)) ToggleTopDown();
-  if (input.KeyHit(KEY_C) && view == View::FLY) fly.SetCollisions(!fly.Collisions(), camera, color_mesh);
+  if (input.KeyHit(KEY_C) && view == View::FLY) fly.SetCollisions(!fly.Collisions(), camera, ColorMesh());
   if (input.KeyHit(KEY_HOME)) FrameLevel();
   if (input.KeyHit(KEY_M)) markers.Show(static_cast<MarkerSet::Shown>((static_cast<int>(markers.Showing()) + 1) % 3));
   if (input.KeyHit(KEY_N)) {
@@ -233,7 +231,7 @@ void Viewer::MoveCamera() {
       PlaceCamera();
       break;
     case View::FLY:
-      fly.Update(input, !list_shown, camera, color_mesh);
+      fly.Update(input, !list_shown, camera, ColorMesh());
       CameraZoom(camera, std::max(zoom_preset, 1.0f));
       break;
     case View::TOP:
@@ -345,7 +343,7 @@ void Viewer::ToggleEntityList() {
 }
 
 std::optional<std::array<float, 3>> Viewer::WorldPlace(const LevelEntity& entity) const {
-  const auto place = LevelEntities::Place(entity, model_count);
+  const auto place = LevelEntities::Place(entity, *loaded_map);
   if (!place) return std::nullopt;
   return std::array<float, 3>{(*place)[0] + static_cast<float>(map_offset_x), (*place)[2],
                               (*place)[1] + static_cast<float>(map_offset_z)};
@@ -416,7 +414,7 @@ std::vector<InfoOverlay::LegendLine> Viewer::LegendLines() const {
 std::optional<InfoOverlay::MapEntity> Viewer::EntityUnderPointer() {
   // Drawn solid, the map hides the markers behind it, so it must stop the ray too; in the other
   // modes they show through it. Its pick tree is built on the first pick that needs it.
-  EntityPickMode(color_mesh, render_mode == RenderModes::SOLID ? PICK_TRIANGLES : 0, 1);
+  EntityPickMode(ColorMesh(), render_mode == RenderModes::SOLID ? PICK_TRIANGLES : 0, 1);
   if (TMesh* texture_mesh = modes.TextureMesh()) {
     EntityPickMode(texture_mesh, render_mode == RenderModes::TEXTURE_NAMES ? PICK_TRIANGLES : 0, 1);
   }
@@ -434,7 +432,7 @@ std::optional<InfoOverlay::MapEntity> Viewer::EntityUnderPointer() {
   const MarkerSet::Marker* marker = markers.Find(picked);
   if (!marker || marker->entity < 0) return std::nullopt;
   const LevelEntity& entity = entities[static_cast<size_t>(marker->entity)];
-  const auto place = LevelEntities::Place(entity, model_count).value_or(std::array<float, 3>{});
+  const auto place = LevelEntities::Place(entity, *loaded_map).value_or(std::array<float, 3>{});
   return InfoOverlay::MapEntity{entity.ClassName(), entity.TargetName(), static_cast<int>(std::floor(place[0])),
                                 static_cast<int>(std::floor(place[1])), static_cast<int>(std::floor(place[2])),
                                 entity.keys};
@@ -444,7 +442,7 @@ std::optional<InfoOverlay::MapEntity> Viewer::EntityUnderPointer() {
 std::optional<InfoOverlay::MapFace> Viewer::FaceUnderPointer() {
   TMesh* mesh = render_mode == RenderModes::TEXTURED       ? modes.TexturedMesh()
                 : render_mode == RenderModes::TEXTURE_NAMES ? modes.TextureMesh()
-                                                            : color_mesh;
+                                                            : ColorMesh();
   if (!mesh) return std::nullopt;
   if (PickedEntity() != mesh) {
     // The map did not stop the ray in this mode: the markers show through it. The class-colour
@@ -460,16 +458,18 @@ std::optional<InfoOverlay::MapFace> Viewer::FaceUnderPointer() {
   }
   const int face = render_mode == RenderModes::TEXTURED ? textured_map->FaceAt(PickedSurface(), PickedTriangle())
                                                         : MapMeshFace(mesh, PickedSurface(), PickedTriangle());
-  if (face < 0 || face >= static_cast<int>(BSP_FaceTexture.size())) return std::nullopt;
-  const int texture = BSP_FaceTexture[static_cast<size_t>(face)];
-  if (texture < 0 || texture >= static_cast<int>(BSP_TextureName.size())) return std::nullopt;
-  InfoOverlay::MapFace named{face, BSP_TextureName[static_cast<size_t>(texture)], ""};
+  const MapTables& tables = loaded_map->Tables();
+  if (face < 0 || face >= static_cast<int>(tables.BSP_FaceTexture.size())) return std::nullopt;
+  const int texture = tables.BSP_FaceTexture[static_cast<size_t>(face)];
+  if (texture < 0 || texture >= static_cast<int>(tables.BSP_TextureName.size())) return std::nullopt;
+  InfoOverlay::MapFace named{face, tables.BSP_TextureName[static_cast<size_t>(texture)], ""};
   if (render_mode == RenderModes::TEXTURED) named.drawn = textured_map->DrawnAs(texture);
   return named;
 }
 
 // The face a triangle of a map mesh (or of a mesh made from it surface by surface) came from.
-int Viewer::MapMeshFace(TMesh* mesh, const TSurface* surface, int triangle) {
+int Viewer::MapMeshFace(TMesh* mesh, const TSurface* surface, int triangle) const {
+  const std::vector<int32_t>& map_triangle_faces = loaded_map->map_triangle_faces;
   size_t before = 0;
   for (int s = 1; s <= CountSurfaces(mesh); ++s) {
     TSurface* candidate = GetSurface(mesh, s);
@@ -481,6 +481,8 @@ int Viewer::MapMeshFace(TMesh* mesh, const TSurface* surface, int triangle) {
   }
   return -1;
 }
+
+TMesh* Viewer::ColorMesh() const { return loaded_map->color_mesh.get(); }
 
 bool Viewer::WriteOverview(const std::string& path, std::string& error) {
   markers.Show(MarkerSet::Shown::ALL);

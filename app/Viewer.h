@@ -51,6 +51,7 @@ public:
   bool Open();
   // Creates the pivot, camera, light, ambient light and the entity markers for the loaded map,
   // and names the level in the window's title; `textured`, when given, adds the textured mode.
+  // The map and the textured map must outlive the viewer.
   void SetUpScene(const TBSP& map, const TexturedMap* textured = nullptr);
   // Runs frames until Escape, a close request or the options' frame count. False when the
   // screenshot asked for could not be written.
@@ -106,7 +107,9 @@ private:
   std::string ViewName() const;
   std::optional<InfoOverlay::MapEntity> EntityUnderPointer();
   std::optional<InfoOverlay::MapFace> FaceUnderPointer();
-  static int MapMeshFace(TMesh* mesh, const TSurface* surface, int triangle);
+  int MapMeshFace(TMesh* mesh, const TSurface* surface, int triangle) const;
+  // The map's class-colour mesh: the one the fly camera collides with and the picks stop at.
+  TMesh* ColorMesh() const;
   std::optional<std::array<float, 3>> WorldPlace(const LevelEntity& entity) const;
   void SaveScreenshot();
   void EndRun();
@@ -131,11 +134,12 @@ private:
   InfoOverlay::Facts overlay_facts;
   float shown_frame_ms = -1.0f;
 
+  // The loaded map, which outlives the viewer's scene.
+  const TBSP* loaded_map = nullptr;
   // Map sizes for the orbit; a size of 0 counts as 1 so that the orbit stays finite.
   float map_size_x = 1;
   float map_size_y = 1;
   int map_offset_x = 0, map_offset_z = 0;
-  int model_count = 0;
 
   TPivot* pivot = nullptr;
   TCamera* camera = nullptr;

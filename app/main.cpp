@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "bsp/MapTables.h"
 #include "app/EntityExport.h"
 #include "app/GuardedMain.h"
 #include "app/LevelEntities.h"
@@ -13,6 +12,7 @@
 #include "app/ViewerOptions.h"
 #include "bsp/MapArchive.h"
 #include "bsp/MapLoadError.h"
+#include "bsp/MapTables.h"
 #include "bsp/TBSP.h"
 #include "bsp/TexturedMap.h"
 #include "engine/render/THardwareInfo.h"
@@ -25,8 +25,8 @@ namespace {
 // Loads the map into a new map object with the words that keep sky, tool and water-surface
 // faces out of the meshes, and the patches' subdivisions (0: none); `level` keeps the level's
 // bytes. On failure says why in one line and returns none.
-TBSP* LoadMap(const std::string& path, int patch_subdivisions, std::unique_ptr<BinaryStream>& level) {
-  auto* map = new TBSP();
+std::unique_ptr<TBSP> LoadMap(const std::string& path, int patch_subdivisions, std::unique_ptr<BinaryStream>& level) {
+  auto map = std::make_unique<TBSP>();
   map->BSP_TextureExcludes = {"sky", "common", "skies", "haze", "siwa_water", "sun"};
   map->BSP_PatchSubdivisions = patch_subdivisions;
   try {
@@ -34,7 +34,6 @@ TBSP* LoadMap(const std::string& path, int patch_subdivisions, std::unique_ptr<B
   } catch (const MapLoadError& failure) {
     std::fflush(stdout);
     std::fprintf(stderr, "tarvik-viewer: %s\n", failure.what());
-    delete map;
     return nullptr;
   }
   return map;
@@ -62,7 +61,7 @@ bool ChooseArchiveLevel(std::string& path) {
 // Writes every entity of the loaded map to `path`; on failure says why in one line.
 bool WriteEntities(const std::string& path, const TBSP& map) {
   std::string error;
-  if (EntityExport::Write(path, LevelEntities::Parse(BSP_EntityText), map.BSP_ModelCount, error)) return true;
+  if (EntityExport::Write(path, LevelEntities::Parse(map.Tables().BSP_EntityText), map, error)) return true;
   std::fprintf(stderr, "tarvik-viewer: %s: %s\n", path.c_str(), error.c_str());
   return false;
 }
@@ -157,17 +156,16 @@ int RunViewer(int argc, char** argv) {
   }
   std::string map_path = options.map_path;
   if (!ChooseArchiveLevel(map_path)) return 1;
-  AllocateMapTables();
   std::unique_ptr<BinaryStream> level;
   std::future<GameFiles> game;
   if (options.info) {
     if (options.textured) game = StartReadingGame(map_path, options);
-    TBSP* map = LoadMap(map_path, options.patches, level);
+    std::unique_ptr<TBSP> map = LoadMap(map_path, options.patches, level);
     if (!map) return 1;
     return !options.textured || LoadTextured(*map, map_path, *level, game, false) ? 0 : 1;
   }
   if (options.entities && !options.overview) {
-    TBSP* map = LoadMap(map_path, options.patches, level);
+    std::unique_ptr<TBSP> map = LoadMap(map_path, options.patches, level);
     return map && WriteEntities(*options.entities, *map) ? 0 : 1;
   }
   // The overview is drawn in a window nobody needs to see.
@@ -184,7 +182,7 @@ int RunViewer(int argc, char** argv) {
     return 1;
   }
   if (options.textured) game = StartReadingGame(map_path, options);
-  TBSP* map = LoadMap(map_path, options.patches, level);
+  std::unique_ptr<TBSP> map = LoadMap(map_path, options.patches, level);
   if (!map) return 1;
   std::unique_ptr<TexturedMap> textured;
   if (options.textured && !(textured = LoadTextured(*map, map_path, *level, game, true))) return 1;

@@ -13,8 +13,6 @@
 #include <vector>
 
 #include "bench/support/BenchTiming.h"
-#include "bsp/MapMeshes.h"
-#include "bsp/MapTables.h"
 #include "bsp/TBSP.h"
 #include "engine/api/tarvik.h"
 #include "engine/collision/CollisionTree.h"
@@ -87,12 +85,11 @@ int main() {
     std::fprintf(stderr, "cannot write the large level to %s\n", path.c_str());
     return 1;
   }
-  AllocateMapTables();
   TBSP map;
   map.BSP_TextureExcludes = {"sky", "common", "skies", "haze", "siwa_water", "sun"};
   map.LoadBSP(path.string());
   std::filesystem::remove(path);
-  TMesh* level = bright_mesh;
+  TMesh* level = map.bright_mesh.get();
   EntityPickMode(level, 2, 0);
   EntityType(level, LEVEL, 0);
   std::printf("\nLarge level's bright mesh: %d triangles in %d surfaces\n", level->CountTriangles(),

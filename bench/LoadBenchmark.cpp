@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/support/BenchTiming.h"
-#include "bsp/MapMeshes.h"
 #include "bsp/MapTables.h"
 #include "bsp/MapTextureRules.h"
 #include "bsp/TBSP.h"
@@ -47,13 +47,6 @@ double PeakMemoryMb() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void FreeMapMeshes() {
-  for (TMesh** mesh : {&bright_mesh, &color_mesh}) {
-    if (*mesh) FreeEntity(*mesh);
-    *mesh = nullptr;
-  }
-}
-
 // The vertex data of both map meshes, written straight into arrays sized beforehand: what the
 // assembly produces, without surfaces, growth or per-vertex calls.
 struct FlatMeshes {
@@ -63,11 +56,11 @@ struct FlatMeshes {
   explicit FlatMeshes(size_t capacity)
       : positions(capacity * 3), uvs(capacity * 2), normals(capacity * 3), colours(capacity * 4) {}
 
-  void Add(int i, const MapTextureRules::Color& rgb) {
+  void Add(const MapTables& t, int i, const MapTextureRules::Color& rgb) {
     float* p = &positions[vertices * 3];
-    p[0] = BSP_VertexX[i], p[1] = BSP_VertexZ[i], p[2] = -BSP_VertexY[i];
-    uvs[vertices * 2] = BSP_VertexU[i], uvs[vertices * 2 + 1] = BSP_VertexV[i];
-    double nx = BSP_VertexNX[i], ny = BSP_VertexNZ[i], nz = BSP_VertexNY[i];
+    p[0] = t.BSP_VertexX[i], p[1] = t.BSP_VertexZ[i], p[2] = -t.BSP_VertexY[i];
+    uvs[vertices * 2] = t.BSP_VertexU[i], uvs[vertices * 2 + 1] = t.BSP_VertexV[i];
+    double nx = t.BSP_VertexNX[i], ny = t.BSP_VertexNZ[i], nz = t.BSP_VertexNY[i];
     double l = 1.0 / std::sqrt(nx * nx + ny * ny + nz * nz);
     float* n = &normals[vertices * 3];
     n[0] = static_cast<float>(nx * l), n[1] = static_cast<float>(ny * l), n[2] = static_cast<float>(-nz * l);
@@ -78,19 +71,20 @@ struct FlatMeshes {
 };
 
 void AssembleFlat(const TBSP& map, FlatMeshes& bright, FlatMeshes& color) {
+  const MapTables& t = map.Tables();
   bright.vertices = color.vertices = 0;
   for (int m = 0; m < map.BSP_ModelCount; ++m) {
-    for (int f = BSP_ModelFirstFace[m]; f <= BSP_ModelLastFace[m]; ++f) {
-      if (BSP_FaceType[f] != 1 && BSP_FaceType[f] != 3) continue;
-      const std::string& name = BSP_TextureName[BSP_FaceTexture[f]];
+    for (int f = t.BSP_ModelFirstFace[m]; f <= t.BSP_ModelLastFace[m]; ++f) {
+      if (t.BSP_FaceType[f] != 1 && t.BSP_FaceType[f] != 3) continue;
+      const std::string& name = t.BSP_TextureName[t.BSP_FaceTexture[f]];
       if (MapTextureRules::ExclusionCount(name, EXCLUDES) > 0) continue;
       MapTextureRules::Color rgb = MapTextureRules::ClassColor(name);
-      int first = BSP_FaceFirstMeshVertex[f], last = first + BSP_FaceMeshVertexCount[f] - 1;
+      int first = t.BSP_FaceFirstMeshVertex[f], last = first + t.BSP_FaceMeshVertexCount[f] - 1;
       for (int k = first; k <= last; k += 3) {
         for (int c = 0; c < 3; ++c) {
-          int i = BSP_FaceFirstVertex[f] + BSP_MeshVertex[k + c];
-          bright.Add(i, {255, 255, 255});
-          color.Add(i, rgb);
+          int i = t.BSP_FaceFirstVertex[f] + t.BSP_MeshVertex[k + c];
+          bright.Add(t, i, {255, 255, 255});
+          color.Add(t, i, rgb);
         }
       }
     }
@@ -123,31 +117,22 @@ int main() {
   double read_ms = BenchTiming::MedianMs(RUNS, [&] { std::vector<uint8_t>().swap(bytes); },
                             [&] { FileSystem::ReadWholeFile(path.string(), TBSP::BSP_MAX_FILE_SIZE, bytes, error); });
 
-  TBSP* map = nullptr;
+  std::unique_ptr<TBSP> map;
   auto fresh_map = [&] {
-    FreeMapMeshes();
-    AllocateMapTables();
-    delete map;
-    map = new TBSP();
+    map = std::make_unique<TBSP>();
     map->BSP_TextureExcludes = EXCLUDES;
   };
   double parse_ms = BenchTiming::MedianMs(RUNS, fresh_map, [&] { Silently([&] { map->LoadBSP(parse_only_path.string()); }); });
   double total_ms = BenchTiming::MedianMs(RUNS, fresh_map, [&] { Silently([&] { map->LoadBSP(path.string()); }); });
 
-  // The assembly alone, again and again on the tables of the last load.
-  TBSP* assembler = nullptr;
-  auto fresh_assembler = [&] {
-    FreeMapMeshes();
-    delete assembler;
-    assembler = new TBSP();
-    assembler->BSP_TextureExcludes = EXCLUDES;
-    // The assembly reads the counts of the tables it walks.
-    assembler->BSP_TextureCount = map->BSP_TextureCount;
-    assembler->BSP_ModelCount = map->BSP_ModelCount;
-    assembler->BSP_VertexCount = map->BSP_VertexCount;
-    assembler->BSP_FaceCount = map->BSP_FaceCount;
+  // The assembly alone, again and again on the tables of the last load; each replaces the meshes
+  // of the one before, which are freed beforehand.
+  auto free_meshes = [&] {
+    map->bright_mesh.Free();
+    map->color_mesh.Free();
   };
-  double assembly_ms = BenchTiming::MedianMs(RUNS, fresh_assembler, [&] { Silently([&] { assembler->Q3BSP_AssembleModel(); }); });
+  double assembly_ms = BenchTiming::MedianMs(RUNS, free_meshes, [&] { Silently([&] { map->Q3BSP_AssembleModel(); }); });
+  TMesh* bright_mesh = map->bright_mesh.get();
 
   // The baseline writes as many vertices as the assembly made, into arrays of just that size.
   size_t capacity = static_cast<size_t>(bright_mesh->CountVertices());
@@ -171,9 +156,7 @@ int main() {
   std::printf("  %-34s %9.2f    (warm; ColdStart decides)\n", "assembly / flat arrays", assembly_ms / flat_ms);
   std::printf("  %-34s %9.1f MB (target: under 400)\n", "peak memory", PeakMemoryMb());
 
-  FreeMapMeshes();
-  delete assembler;
-  delete map;
+  map.reset();
   std::filesystem::remove(path);
   std::filesystem::remove(parse_only_path);
   return 0;

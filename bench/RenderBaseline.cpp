@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "bsp/MapMeshes.h"
-#include "bsp/MapTables.h"
 #include "bsp/TBSP.h"
 #include "engine/api/tarvik.h"
 #include "platform/Clock.h"
@@ -105,11 +103,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "RenderBaseline: cannot open a %d x %d OpenGL window\n", WIDTH, HEIGHT);
     return 1;
   }
-  AllocateMapTables();
   TBSP map;
   map.BSP_TextureExcludes = {"sky", "common", "skies", "haze", "siwa_water", "sun"};
   map.LoadBSP(argv[1]);
-  const LevelBuffers level(color_mesh);
+  const LevelBuffers level(map.color_mesh.get());
 
   SetUpState();
   const float orbit_height = static_cast<float>(std::min(map.BSP_MapSizeX, map.BSP_MapSizeY)) / 2;

@@ -14,16 +14,6 @@ const TBSPentity* Entity(const TLevel* level, int entity) {
   return level->entities[static_cast<size_t>(entity - 1)];
 }
 
-// The sums over the surfaces of one map mesh: LEVEL_TRIANGLES or LEVEL_MESH_VERTICES.
-int MeshTotal(TMesh* mesh, int figure) {
-  int total = 0;
-  for (int s = 1; s <= CountSurfaces(mesh); ++s) {
-    TSurface* surface = GetSurface(mesh, s);
-    total += figure == LEVEL_TRIANGLES ? CountTriangles(surface) : CountVertices(surface);
-  }
-  return total;
-}
-
 }  // namespace
 
 TLevel* LoadLevel(const std::string& file, int report) {
@@ -35,7 +25,7 @@ std::string LevelError() { return last_error; }
 
 TMesh* LevelMesh(TLevel* level, int mesh) {
   if (level == nullptr) return nullptr;
-  return mesh == 1 ? level->bright_mesh : mesh == 2 ? level->color_mesh : nullptr;
+  return mesh == 1 ? level->map.bright_mesh.get() : mesh == 2 ? level->map.color_mesh.get() : nullptr;
 }
 
 int LevelInfo(TLevel* level, int figure) {
@@ -49,9 +39,9 @@ int LevelInfo(TLevel* level, int figure) {
     case LEVEL_VERTICES: return map.BSP_VertexCount;
     case LEVEL_FACES: return map.BSP_FaceCount;
     case LEVEL_PARSE_MS: return map.BSP_ParseTime;
-    case LEVEL_SURFACES: return CountSurfaces(level->bright_mesh);
-    case LEVEL_TRIANGLES:
-    case LEVEL_MESH_VERTICES: return MeshTotal(level->bright_mesh, figure);
+    case LEVEL_SURFACES: return map.BSP_MeshSurfaces;
+    case LEVEL_TRIANGLES: return map.BSP_MeshTriangles;
+    case LEVEL_MESH_VERTICES: return map.BSP_MeshVertices;
     case LEVEL_EXCLUSIONS: return map.BSP_ExclusionCount;
     case LEVEL_MIN_X: return map.BSP_X1;
     case LEVEL_MAX_X: return map.BSP_X2;

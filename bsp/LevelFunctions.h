@@ -48,11 +48,13 @@ TLevel* LoadLevel(const std::string& file, int report);
 // that worked.
 std::string LevelError();
 // A mesh of the level: 1 drawn full-bright, 2 in a colour per material class (both shown at
-// first, both free of back-face culling).
+// first, both free of back-face culling); none once the program freed it (FreeEntity,
+// ClearWorld).
 TMesh* LevelMesh(TLevel* level, int mesh);
 // One figure of the loading report (LEVEL_VERSION ... LEVEL_LOAD_MS); 0 for any other number.
 int LevelInfo(TLevel* level, int figure);
-// Frees the level with its two meshes and its entities.
+// Frees the level with its entities and whatever of its meshes the program has not freed itself:
+// a level, its meshes, the world and graphics may be freed in any order.
 int FreeLevel(TLevel* level);
 
 // Gameplay entities: the entity blocks of the level in file order (a block whose origin is

@@ -4,6 +4,7 @@
 
 #include "bsp/MapLoadError.h"
 #include "bsp/MapTables.h"
+#include "bsp/TBSP.h"
 #include "platform/BinaryStream.h"
 
 namespace {
@@ -14,10 +15,11 @@ constexpr int FACE_LIGHTMAP_OFFSET = 28;
 
 }  // namespace
 
-MapLightmaps MapLightmaps::Read(const std::string& path, BinaryStream& stream, int face_count) {
+MapLightmaps MapLightmaps::Read(const TBSP& map, const std::string& path, BinaryStream& stream) {
   MapLightmaps lightmaps;
-  const int64_t offset = BSP_LumpOffset[LIGHTMAP_LUMP];
-  const int64_t length = BSP_LumpLength[LIGHTMAP_LUMP];
+  const MapTables& tables = map.Tables();
+  const int64_t offset = tables.BSP_LumpOffset[LIGHTMAP_LUMP];
+  const int64_t length = tables.BSP_LumpLength[LIGHTMAP_LUMP];
   if (length != 0 && (offset < 0 || length < 0 || offset + length > stream.Size())) {
     throw MapLoadError(path, "the lightmap lump lies outside the file (offset " + std::to_string(offset) +
                                  ", length " + std::to_string(length) + ", file size " +
@@ -31,9 +33,9 @@ MapLightmaps MapLightmaps::Read(const std::string& path, BinaryStream& stream, i
   }
 
   // The loader has checked the face lump against the file; a short read ends the numbers.
-  const auto faces = static_cast<size_t>(std::max(0, face_count));
+  const auto faces = static_cast<size_t>(std::max(0, map.BSP_FaceCount));
   lightmaps.face_lightmaps.resize(faces, -1);
-  stream.Seek(BSP_LumpOffset[FACE_LUMP]);
+  stream.Seek(tables.BSP_LumpOffset[FACE_LUMP]);
   for (size_t face = 0; face < faces; ++face) {
     const uint8_t* record = stream.ReadBlock(FACE_RECORD_SIZE);
     if (!record) break;

@@ -7,6 +7,7 @@
 #include "platform/Pixmap.h"
 
 class BinaryStream;
+class TBSP;
 
 // The baked lighting of a level: the lightmap lump's images of 128 x 128 RGB texels, and the
 // lightmap each face is lit by (-1 for a face lit by its vertex colours). The face table of the
@@ -17,11 +18,10 @@ public:
   static constexpr int SIDE = 128;
   static constexpr int IMAGE_BYTES = SIDE * SIDE * 3;
 
-  // Reads the lightmap lump and the lightmap numbers of the first `face_count` faces from the
-  // level loaded from `stream`, whose directory the map tables hold. A lightmap lump outside the
-  // file raises MapLoadError naming `path`; a length that is no multiple of an image leaves the
-  // rest unread.
-  static MapLightmaps Read(const std::string& path, BinaryStream& stream, int face_count);
+  // Reads the lightmap lump and the lightmap numbers of every face of `map` from the level it was
+  // loaded from, `stream`. A lightmap lump outside the file raises MapLoadError naming `path`; a
+  // length that is no multiple of an image leaves the rest unread.
+  static MapLightmaps Read(const TBSP& map, const std::string& path, BinaryStream& stream);
 
   int Count() const { return static_cast<int>(texels.size() / IMAGE_BYTES); }
   // The lightmap of face `face`: -1 for none, for a face past the table and for a number that

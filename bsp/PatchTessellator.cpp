@@ -119,9 +119,9 @@ int64_t PatchTessellator::TriangleCount(int64_t width, int64_t height, int subdi
   return pieces_across * pieces_down * per_piece;
 }
 
-bool PatchTessellator::IsWellFormed(int face, int64_t vertex_count, int subdivisions) {
-  int64_t width = BSP_FacePatchWidth[face], height = BSP_FacePatchHeight[face];
-  int64_t first = BSP_FaceFirstVertex[face];
+bool PatchTessellator::IsWellFormed(const MapTables& tables, int face, int64_t vertex_count, int subdivisions) {
+  int64_t width = tables.BSP_FacePatchWidth[face], height = tables.BSP_FacePatchHeight[face];
+  int64_t first = tables.BSP_FaceFirstVertex[face];
   if (!HasPieces(width, height)) return false;
   // Each side is bounded before the product, so that no size can overflow it.
   int64_t columns = (width - 1) / 2 * subdivisions + 1, rows = (height - 1) / 2 * subdivisions + 1;
@@ -129,21 +129,22 @@ bool PatchTessellator::IsWellFormed(int face, int64_t vertex_count, int subdivis
   return first >= 0 && first + width * height <= vertex_count;
 }
 
-bool PatchTessellator::TessellateFace(int face, int64_t vertex_count) {
+bool PatchTessellator::TessellateFace(const MapTables& tables, int face, int64_t vertex_count) {
   vertices.clear();
   corners.clear();
-  if (!IsWellFormed(face, vertex_count, subdivisions)) return false;
-  int width = BSP_FacePatchWidth[face], height = BSP_FacePatchHeight[face];
-  auto first = static_cast<size_t>(BSP_FaceFirstVertex[face]);
+  if (!IsWellFormed(tables, face, vertex_count, subdivisions)) return false;
+  const MapTables& t = tables;
+  int width = t.BSP_FacePatchWidth[face], height = t.BSP_FacePatchHeight[face];
+  auto first = static_cast<size_t>(t.BSP_FaceFirstVertex[face]);
   controls_of_face.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
   for (size_t k = 0; k < controls_of_face.size(); ++k) {
     size_t i = first + k;
-    controls_of_face[k] = {{BSP_VertexX[i], BSP_VertexY[i], BSP_VertexZ[i]},
-                           {BSP_VertexNX[i], BSP_VertexNY[i], BSP_VertexNZ[i]},
-                           {BSP_VertexU[i], BSP_VertexV[i]},
-                           {BSP_VertexLightU[i], BSP_VertexLightV[i]},
-                           {static_cast<float>(BSP_VertexRed[i]), static_cast<float>(BSP_VertexGreen[i]),
-                            static_cast<float>(BSP_VertexBlue[i]), BSP_VertexAlpha[i]}};
+    controls_of_face[k] = {{t.BSP_VertexX[i], t.BSP_VertexY[i], t.BSP_VertexZ[i]},
+                           {t.BSP_VertexNX[i], t.BSP_VertexNY[i], t.BSP_VertexNZ[i]},
+                           {t.BSP_VertexU[i], t.BSP_VertexV[i]},
+                           {t.BSP_VertexLightU[i], t.BSP_VertexLightV[i]},
+                           {static_cast<float>(t.BSP_VertexRed[i]), static_cast<float>(t.BSP_VertexGreen[i]),
+                            static_cast<float>(t.BSP_VertexBlue[i]), t.BSP_VertexAlpha[i]}};
   }
   Tessellate(controls_of_face, width, height);
   return true;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+class MapTables;
+
 // Tessellates the curved surfaces of a level, its patch faces. A patch is a grid of width x
 // height control vertices, stored row by row from the face's first vertex, with both sizes odd
 // and at least 3: every 3 x 3 block that starts on an even row and an even column is one
@@ -17,7 +19,7 @@
 // the normals point to. Everything is in the file's axes (z up), as the map tables hold it.
 //
 //   PatchTessellator tessellator(PatchTessellator::DEFAULT_SUBDIVISIONS);
-//   if (tessellator.TessellateFace(face, level.BSP_VertexCount)) {
+//   if (tessellator.TessellateFace(level.Tables(), face, level.BSP_VertexCount)) {
 //     for (int corner : tessellator.Corners()) Use(tessellator.Vertices()[corner]);
 //   }
 class PatchTessellator {
@@ -47,14 +49,14 @@ public:
   static bool HasPieces(int64_t width, int64_t height);
   // Triangles of a patch of these sizes at `subdivisions` per piece side; 0 without pieces.
   static int64_t TriangleCount(int64_t width, int64_t height, int subdivisions);
-  // Whether patch face `face` of the map tables can be tessellated at `subdivisions`: sizes with
-  // pieces, a grid of at most MAX_GRID_VERTICES, and control vertices all among the level's
+  // Whether patch face `face` of a level's `tables` can be tessellated at `subdivisions`: sizes
+  // with pieces, a grid of at most MAX_GRID_VERTICES, and control vertices all among the level's
   // `vertex_count` vertices (the tables hold more entries than a level fills).
-  static bool IsWellFormed(int face, int64_t vertex_count, int subdivisions);
+  static bool IsWellFormed(const MapTables& tables, int face, int64_t vertex_count, int subdivisions);
 
-  // Tessellates patch face `face` of the map tables, a level of `vertex_count` vertices. A face
-  // that is not well formed is not read, leaves the result empty and returns false.
-  bool TessellateFace(int face, int64_t vertex_count);
+  // Tessellates patch face `face` of a level's `tables`, a level of `vertex_count` vertices. A
+  // face that is not well formed is not read, leaves the result empty and returns false.
+  bool TessellateFace(const MapTables& tables, int face, int64_t vertex_count);
   // Tessellates a grid of width x height control vertices given row by row; their normals are
   // used only where the surface has no normal of its own. Sizes without pieces, or fewer
   // controls than they need, leave the result empty.

@@ -10,13 +10,11 @@
 #include "bsp/ReportFormat.h"
 #include "bsp/TBSPTexture.h"
 #include "bsp/TBSPentity.h"
+#include "engine/geometry/TMesh.h"
 #include "platform/Bank.h"
 #include "platform/BinaryStream.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
-
-LinkedList<TBSPTexture> TBSP::BSP_TextureList;
-LinkedList<TBSPentity> TBSP::BSP_EntityList;
 
 namespace {
 
@@ -50,9 +48,9 @@ void PrintCount(const std::string& label, int count) {
 
 // Rejects a lump the reader could not follow: outside the file, or with more records than
 // its tables hold. Nothing has been allocated from the directory's numbers before this.
-void CheckLump(const std::string& path, const BinaryStream& stream, const LumpShape& shape) {
-  int64_t offset = BSP_LumpOffset[shape.lump];
-  int64_t length = BSP_LumpLength[shape.lump];
+void CheckLump(const std::string& path, const BinaryStream& stream, const MapTables& tables, const LumpShape& shape) {
+  int64_t offset = tables.BSP_LumpOffset[shape.lump];
+  int64_t length = tables.BSP_LumpLength[shape.lump];
   std::string lump = std::string("the ") + shape.name + " lump";
   // An empty lump yields no records, wherever its offset points.
   if (length == 0) return;
@@ -73,11 +71,30 @@ void CheckLump(const std::string& path, const BinaryStream& stream, const LumpSh
   }
 }
 
-int RecordCount(Lump lump, int record_size) {
-  return BSP_LumpLength[lump] / record_size;
+int RecordCount(const MapTables& tables, Lump lump, int record_size) {
+  return tables.BSP_LumpLength[lump] / record_size;
 }
 
 }  // namespace
+
+TBSP::TBSP() = default;
+
+TBSP::~TBSP() {
+  bright_mesh.Free();
+  color_mesh.Free();
+  for (TBSPentity* entity : BSP_EntityList) delete entity;
+  for (TBSPTexture* texture : BSP_TextureList) delete texture;
+}
+
+MapTables& TBSP::Tables() {
+  if (!tables) tables = std::make_unique<MapTables>();
+  return *tables;
+}
+
+const MapTables& TBSP::Tables() const {
+  if (!tables) tables = std::make_unique<MapTables>();
+  return *tables;
+}
 
 std::string TBSP::VersionName(int version) {
   switch (version) {
@@ -108,6 +125,8 @@ int TBSP::LoadBSP(const std::string& name, BinaryStream& stream) {
 
 int TBSP::ReadLevel(const std::string& path, BinaryStream& stream, int start_time) {
   BSP_CalcTime = start_time;
+  tables = std::make_unique<MapTables>();
+  MapTables& t = *tables;
   if (stream.Size() > BSP_MAX_FILE_SIZE) {
     throw MapLoadError(path, "is " + std::to_string(stream.Size()) + " bytes, more than the " +
                                  std::to_string(BSP_MAX_FILE_SIZE) + " a level may have");
@@ -123,11 +142,11 @@ int TBSP::ReadLevel(const std::string& path, BinaryStream& stream, int start_tim
   PrintReportLine("Header:", VersionName(BSP_Version));
 
   for (int i = 0; i < BSP_MAX_LUMPS; ++i) {
-    BSP_LumpOffset[i] = stream.ReadInt();
-    BSP_LumpLength[i] = stream.ReadInt();
+    t.BSP_LumpOffset[i] = stream.ReadInt();
+    t.BSP_LumpLength[i] = stream.ReadInt();
   }
   PrintReportLine("Lumps:", GroupThousands("16"));
-  for (const auto& shape : LUMP_SHAPES) CheckLump(path, stream, shape);
+  for (const auto& shape : LUMP_SHAPES) CheckLump(path, stream, t, shape);
 
   ReadEntities(stream);
   PrintCount("Entities:", BSP_EntityCount);
@@ -165,46 +184,49 @@ int TBSP::ReadLevel(const std::string& path, BinaryStream& stream, int start_tim
 }
 
 void TBSP::ReadEntities(BinaryStream& stream) {
-  int length = BSP_LumpLength[ENTITIES];
-  stream.Seek(BSP_LumpOffset[ENTITIES]);
+  MapTables& t = Tables();
+  int length = t.BSP_LumpLength[ENTITIES];
+  stream.Seek(t.BSP_LumpOffset[ENTITIES]);
   Bank buffer(length);
   stream.Read(buffer.Data(), length);
-  BSP_EntityText.assign(reinterpret_cast<const char*>(buffer.Data()), static_cast<size_t>(buffer.Size()));
+  t.BSP_EntityText.assign(reinterpret_cast<const char*>(buffer.Data()), static_cast<size_t>(buffer.Size()));
   ParseEntities(buffer);
 }
 
 void TBSP::ReadTextures(BinaryStream& stream) {
-  int count = RecordCount(TEXTURES, 72);
-  stream.Seek(BSP_LumpOffset[TEXTURES]);
+  MapTables& t = Tables();
+  int count = RecordCount(t, TEXTURES, 72);
+  stream.Seek(t.BSP_LumpOffset[TEXTURES]);
   for (int i = 0; i < count; ++i) {
-    BSP_TextureName[i] = ReadChar(stream, 64);
-    BSP_TextureFlags[i] = stream.ReadInt();
-    BSP_TextureContents[i] = stream.ReadInt();
+    t.BSP_TextureName[i] = ReadChar(stream, 64);
+    t.BSP_TextureFlags[i] = stream.ReadInt();
+    t.BSP_TextureContents[i] = stream.ReadInt();
   }
   // Cutting the whole table once gives the same names as cutting it after every record.
   LoadTextures();
   for (int i = 0; i < count; ++i) {
-    auto* texture = new TBSPTexture();
+    auto* texture = new TBSPTexture(BSP_TextureList);
     ++BSP_TextureCount;
-    texture->Name = BSP_TextureName[i];
+    texture->Name = t.BSP_TextureName[i];
   }
 }
 
 void TBSP::ReadModels(BinaryStream& stream) {
-  int count = RecordCount(MODELS, 40);
-  stream.Seek(BSP_LumpOffset[MODELS]);
+  MapTables& t = Tables();
+  int count = RecordCount(t, MODELS, 40);
+  stream.Seek(t.BSP_LumpOffset[MODELS]);
   for (int i = 0; i < count; ++i) {
     int m = BSP_ModelCount;
     // The file is z-up; the model tables keep the height in Y.
-    BSP_ModelMinX[m] = stream.ReadFloat();
-    BSP_ModelMinZ[m] = stream.ReadFloat();
-    BSP_ModelMinY[m] = stream.ReadFloat();
-    BSP_ModelMaxX[m] = stream.ReadFloat();
-    BSP_ModelMaxZ[m] = stream.ReadFloat();
-    BSP_ModelMaxY[m] = stream.ReadFloat();
-    BSP_ModelFirstFace[m] = stream.ReadInt();
+    t.BSP_ModelMinX[m] = stream.ReadFloat();
+    t.BSP_ModelMinZ[m] = stream.ReadFloat();
+    t.BSP_ModelMinY[m] = stream.ReadFloat();
+    t.BSP_ModelMaxX[m] = stream.ReadFloat();
+    t.BSP_ModelMaxZ[m] = stream.ReadFloat();
+    t.BSP_ModelMaxY[m] = stream.ReadFloat();
+    t.BSP_ModelFirstFace[m] = stream.ReadInt();
     int face_count = stream.ReadInt();
-    BSP_ModelLastFace[m] = static_cast<int32_t>(int64_t{BSP_ModelFirstFace[m]} + face_count - 1);
+    t.BSP_ModelLastFace[m] = static_cast<int32_t>(int64_t{t.BSP_ModelFirstFace[m]} + face_count - 1);
     stream.ReadInt();  // first brush
     stream.ReadInt();  // brush count
     ++BSP_ModelCount;
@@ -212,6 +234,7 @@ void TBSP::ReadModels(BinaryStream& stream) {
 }
 
 void TBSP::ReadVertices(BinaryStream& stream) {
+  MapTables& t = Tables();
   constexpr int RECORD_SIZE = 44;
   // Decoded field by field over blocks of records: the block stays in cache and every table is
   // written in one sequential run. Record by record, the equally aligned tables would compete
@@ -221,17 +244,17 @@ void TBSP::ReadVertices(BinaryStream& stream) {
     MapTable<float>& table;
     int offset;
   } float_fields[] = {
-      {BSP_VertexX, 0},       {BSP_VertexY, 4},       {BSP_VertexZ, 8},  {BSP_VertexU, 12},
-      {BSP_VertexV, 16},      {BSP_VertexLightU, 20}, {BSP_VertexLightV, 24},
-      {BSP_VertexNX, 28},     {BSP_VertexNY, 32},     {BSP_VertexNZ, 36},
+      {t.BSP_VertexX, 0},   {t.BSP_VertexY, 4},       {t.BSP_VertexZ, 8},       {t.BSP_VertexU, 12},
+      {t.BSP_VertexV, 16},  {t.BSP_VertexLightU, 20}, {t.BSP_VertexLightV, 24},
+      {t.BSP_VertexNX, 28}, {t.BSP_VertexNY, 32},     {t.BSP_VertexNZ, 36},
   };
   const struct {
     MapTable<int32_t>& table;
     int offset;
-  } colour_fields[] = {{BSP_VertexRed, 40}, {BSP_VertexGreen, 41}, {BSP_VertexBlue, 42}};
+  } colour_fields[] = {{t.BSP_VertexRed, 40}, {t.BSP_VertexGreen, 41}, {t.BSP_VertexBlue, 42}};
 
-  int count = RecordCount(VERTICES, RECORD_SIZE);
-  stream.Seek(BSP_LumpOffset[VERTICES]);
+  int count = RecordCount(t, VERTICES, RECORD_SIZE);
+  stream.Seek(t.BSP_LumpOffset[VERTICES]);
   const uint8_t* lump = stream.ReadBlock(int64_t{count} * RECORD_SIZE);
   for (int first = 0; first < count; first += BLOCK) {
     int end = std::min(count, first + BLOCK);
@@ -244,33 +267,35 @@ void TBSP::ReadVertices(BinaryStream& stream) {
       int32_t* table = field.table.data();
       for (int i = first; i < end; ++i) table[i] = lump[i * RECORD_SIZE + field.offset];
     }
-    for (int i = first; i < end; ++i) BSP_VertexAlpha[i] = static_cast<float>(lump[i * RECORD_SIZE + 43] / 255.0);
+    for (int i = first; i < end; ++i) t.BSP_VertexAlpha[i] = static_cast<float>(lump[i * RECORD_SIZE + 43] / 255.0);
   }
   BSP_VertexCount += count;
 }
 
 void TBSP::ReadMeshVertices(BinaryStream& stream) {
-  int count = RecordCount(MESH_VERTICES, 4);
-  stream.Seek(BSP_LumpOffset[MESH_VERTICES]);
-  for (int i = 0; i < count; ++i) BSP_MeshVertex[i] = stream.ReadInt();
+  MapTables& t = Tables();
+  int count = RecordCount(t, MESH_VERTICES, 4);
+  stream.Seek(t.BSP_LumpOffset[MESH_VERTICES]);
+  for (int i = 0; i < count; ++i) t.BSP_MeshVertex[i] = stream.ReadInt();
 }
 
 void TBSP::ReadFaces(BinaryStream& stream) {
-  int count = RecordCount(FACES, 104);
-  stream.Seek(BSP_LumpOffset[FACES]);
+  MapTables& t = Tables();
+  int count = RecordCount(t, FACES, 104);
+  stream.Seek(t.BSP_LumpOffset[FACES]);
   for (int i = 0; i < count; ++i) {
     const uint8_t* record = stream.ReadBlock(104);
-    BSP_FaceTexture[i] = BinaryStream::Decode<int32_t>(record, 0);
+    t.BSP_FaceTexture[i] = BinaryStream::Decode<int32_t>(record, 0);
     // 4: effect, not used
-    BSP_FaceType[i] = BinaryStream::Decode<int32_t>(record, 8);
-    BSP_FaceFirstVertex[i] = BinaryStream::Decode<int32_t>(record, 12);
-    BSP_FaceVertexCount[i] = BinaryStream::Decode<int32_t>(record, 16);
-    BSP_FaceFirstMeshVertex[i] = BinaryStream::Decode<int32_t>(record, 20);
-    BSP_FaceMeshVertexCount[i] = BinaryStream::Decode<int32_t>(record, 24);
-    BSP_FaceLightmap[i] = std::max(BinaryStream::Decode<int32_t>(record, 28), 0);
+    t.BSP_FaceType[i] = BinaryStream::Decode<int32_t>(record, 8);
+    t.BSP_FaceFirstVertex[i] = BinaryStream::Decode<int32_t>(record, 12);
+    t.BSP_FaceVertexCount[i] = BinaryStream::Decode<int32_t>(record, 16);
+    t.BSP_FaceFirstMeshVertex[i] = BinaryStream::Decode<int32_t>(record, 20);
+    t.BSP_FaceMeshVertexCount[i] = BinaryStream::Decode<int32_t>(record, 24);
+    t.BSP_FaceLightmap[i] = std::max(BinaryStream::Decode<int32_t>(record, 28), 0);
     // 32: lightmap rectangle, origin and vectors and the face normal, not used
-    BSP_FacePatchWidth[i] = BinaryStream::Decode<int32_t>(record, 96);
-    BSP_FacePatchHeight[i] = BinaryStream::Decode<int32_t>(record, 100);
+    t.BSP_FacePatchWidth[i] = BinaryStream::Decode<int32_t>(record, 96);
+    t.BSP_FacePatchHeight[i] = BinaryStream::Decode<int32_t>(record, 100);
     ++BSP_FaceCount;
   }
 }
@@ -290,7 +315,7 @@ std::string TBSP::ReadChar(BinaryStream& stream, int count) {
 }
 
 int TBSP::LoadTextures() {
-  for (auto& name : BSP_TextureName) {
+  for (auto& name : Tables().BSP_TextureName) {
     auto star = name.find('*');
     if (star != std::string::npos) name.resize(star);
   }

@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EntityHandle.h"
 #include "platform/LinkedList.h"
 
 class Bank;
 class BinaryStream;
+class MapTables;
 class PatchTessellator;
 class TBSPTexture;
 class TBSPentity;
+class TMesh;
 class TSurface;
 
 // The map object: reads a BSP level of the Quake 3 family (versions 46 and 47) into the map
@@ -22,6 +25,11 @@ class TSurface;
 // BSP_PatchSubdivisions set before LoadBSP, the curved patch faces are tessellated into the
 // meshes too (PatchTessellator) and the report counts them after the face count.
 // A file that cannot be used raises MapLoadError before anything is written outside a table.
+//
+// The map object is the level's owner: its tables (Tables), its texture and entity records and
+// the meshes its assembly builds are its own and go with it, so that levels can be loaded side
+// by side. A map object loads one level. Its meshes may be freed before it (FreeEntity,
+// ClearWorld): it frees only what is still there.
 class TBSP {
 public:
   static constexpr int BSP_MAX_LUMPS = 16;
@@ -40,9 +48,10 @@ public:
   static constexpr int64_t BSP_MAX_FACE_VISITS = int64_t{4} * (BSP_MAX_FACES + 1);
   static constexpr int64_t BSP_MAX_TRIANGLES = int64_t{1} << 20;
 
-  // Every texture record in creation order, and every entity record that did not remove itself.
-  static LinkedList<TBSPTexture> BSP_TextureList;
-  static LinkedList<TBSPentity> BSP_EntityList;
+  // Every texture record in creation order, and every entity record that did not remove itself;
+  // the map object deletes them with itself.
+  LinkedList<TBSPTexture> BSP_TextureList;
+  LinkedList<TBSPentity> BSP_EntityList;
 
   int32_t BSP_EntityCount = 0;
   int32_t BSP_TextureCount = 0;
@@ -62,11 +71,29 @@ public:
   // PatchTessellator::MAX_SUBDIVISIONS (more count as that); 0 leaves the patch faces out.
   int32_t BSP_PatchSubdivisions = 0;
   // Figures of the loading report that the fields above do not keep, for programs that read the
-  // report (LevelFunctions.h): the words counted by the exclusion test and the times in ms.
+  // report (LevelFunctions.h): the map meshes' surfaces, triangles and vertices, the words counted
+  // by the exclusion test and the times in ms.
+  int32_t BSP_MeshSurfaces = 0, BSP_MeshTriangles = 0, BSP_MeshVertices = 0;
   int32_t BSP_ExclusionCount = 0;
   int32_t BSP_ParseTime = 0, BSP_AssemblyTime = 0, BSP_BuildTime = 0;
 
-  virtual ~TBSP() = default;
+  // The two map meshes the assembly builds: the same triangles, one drawn full-bright and one
+  // carrying the class colour of each face; none before the assembly and once freed.
+  EntityHandle<TMesh> bright_mesh;
+  EntityHandle<TMesh> color_mesh;
+  // The face each triangle of the map meshes was made from, surface after surface, triangle after
+  // triangle: what a view needs to tell the faces apart by their texture. Whatever adds triangles
+  // to the map meshes adds their faces here in the same order.
+  std::vector<int32_t> map_triangle_faces;
+
+  TBSP();
+  TBSP(const TBSP&) = delete;
+  TBSP& operator=(const TBSP&) = delete;
+  virtual ~TBSP();
+
+  // The level's tables: made at the first use, and afresh by LoadBSP.
+  MapTables& Tables();
+  const MapTables& Tables() const;
 
   // The game family of a BSP version: "Quake 3" (46), "RTCW/ET" (47) or "Unknown".
   static std::string VersionName(int version);
@@ -116,4 +143,8 @@ private:
   void AddMapTriangle(const Corner (&corners)[3], const std::array<float, 3>& rgb, MeshFill& fill);
   void WidenBounds(float x, float y, float z);
   void PlaceMap();
+
+  // None until first needed: the texture and entity records derive from the map object without
+  // using its fields, and carry no tables.
+  mutable std::unique_ptr<MapTables> tables;
 };

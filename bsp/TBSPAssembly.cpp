@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "bsp/MapLoadError.h"
-#include "bsp/MapMeshes.h"
 #include "bsp/MapTables.h"
 #include "bsp/MapTextureRules.h"
 #include "bsp/PatchTessellator.h"
@@ -32,54 +31,55 @@ bool InTable(int64_t index, const Table& table) {
 
 // Triangles of a face: one per three mesh-vertex entries, the last one completed from the
 // entries after the face's range when the count is not a multiple of three.
-int FaceTriangleCount(int face) {
-  int64_t count = BSP_FaceMeshVertexCount[face];
+int FaceTriangleCount(const MapTables& t, int face) {
+  int64_t count = t.BSP_FaceMeshVertexCount[face];
   return count > 0 ? static_cast<int>((count + 2) / 3) : 0;
 }
 
 // Vertex number of mesh-vertex entry `entry` of a face.
-int64_t FaceVertex(int face, int64_t entry) {
-  return int64_t{BSP_FaceFirstVertex[face]} + BSP_MeshVertex[static_cast<size_t>(entry)];
+int64_t FaceVertex(const MapTables& t, int face, int64_t entry) {
+  return int64_t{t.BSP_FaceFirstVertex[face]} + t.BSP_MeshVertex[static_cast<size_t>(entry)];
 }
 
 // Whether every mesh-vertex entry the face's triangles use lies inside its table.
-bool FaceEntriesInTable(int face) {
-  int64_t first = BSP_FaceFirstMeshVertex[face];
-  int64_t entries = int64_t{FaceTriangleCount(face)} * 3;
-  return entries == 0 || (InTable(first, BSP_MeshVertex) && InTable(first + entries - 1, BSP_MeshVertex));
+bool FaceEntriesInTable(const MapTables& t, int face) {
+  int64_t first = t.BSP_FaceFirstMeshVertex[face];
+  int64_t entries = int64_t{FaceTriangleCount(t, face)} * 3;
+  return entries == 0 || (InTable(first, t.BSP_MeshVertex) && InTable(first + entries - 1, t.BSP_MeshVertex));
 }
 
 // Whether every mesh-vertex and vertex number the face's triangles use lies inside its table;
 // a face that points outside is left out whole.
-bool FaceVerticesInTables(int face) {
-  if (!FaceEntriesInTable(face)) return false;
-  int64_t first = BSP_FaceFirstMeshVertex[face];
-  int64_t entries = int64_t{FaceTriangleCount(face)} * 3;
+bool FaceVerticesInTables(const MapTables& t, int face) {
+  if (!FaceEntriesInTable(t, face)) return false;
+  int64_t first = t.BSP_FaceFirstMeshVertex[face];
+  int64_t entries = int64_t{FaceTriangleCount(t, face)} * 3;
   for (int64_t entry = first; entry < first + entries; ++entry) {
-    if (!InTable(FaceVertex(face, entry), BSP_VertexX)) return false;
+    if (!InTable(FaceVertex(t, face, entry), t.BSP_VertexX)) return false;
   }
   return true;
 }
 
 // Triangles of a patch face of a level of `vertex_count` vertices at `subdivisions` per piece
 // side; 0 for a patch that is not well formed.
-int64_t PatchTriangleCount(int face, int64_t vertex_count, int subdivisions) {
-  if (!PatchTessellator::IsWellFormed(face, vertex_count, subdivisions)) return 0;
-  return PatchTessellator::TriangleCount(BSP_FacePatchWidth[face], BSP_FacePatchHeight[face], subdivisions);
+int64_t PatchTriangleCount(const MapTables& t, int face, int64_t vertex_count, int subdivisions) {
+  if (!PatchTessellator::IsWellFormed(t, face, vertex_count, subdivisions)) return 0;
+  return PatchTessellator::TriangleCount(t.BSP_FacePatchWidth[face], t.BSP_FacePatchHeight[face], subdivisions);
 }
 
 // Triangles the assembly makes of a face it draws.
-int64_t DrawnTriangles(int face, int64_t vertex_count, int subdivisions) {
-  return BSP_FaceType[face] == PATCH_FACE ? PatchTriangleCount(face, vertex_count, subdivisions)
-                                          : FaceTriangleCount(face);
+int64_t DrawnTriangles(const MapTables& t, int face, int64_t vertex_count, int subdivisions) {
+  return t.BSP_FaceType[face] == PATCH_FACE ? PatchTriangleCount(t, face, vertex_count, subdivisions)
+                                            : FaceTriangleCount(t, face);
 }
 
 // What the texture names decide for the faces that use them, worked out once for each texture
 // record rather than for every face: the exclusion words found and the class colour.
 class TextureRules {
 public:
-  explicit TextureRules(const std::vector<std::string>& excludes) : none(RulesOf("", excludes)) {
-    for (const std::string& name : BSP_TextureName) rules.push_back(RulesOf(name, excludes));
+  TextureRules(const MapTables& tables, const std::vector<std::string>& excludes)
+      : face_textures(tables.BSP_FaceTexture), none(RulesOf("", excludes)) {
+    for (const std::string& name : tables.BSP_TextureName) rules.push_back(RulesOf(name, excludes));
   }
 
   int Exclusions(int face) const { return Of(face).exclusions; }
@@ -99,10 +99,11 @@ private:
   // A texture number outside the table names nothing: such a face is tested with an empty name,
   // then left out.
   const Rules& Of(int face) const {
-    int32_t texture = BSP_FaceTexture[face];
+    int32_t texture = face_textures[static_cast<size_t>(face)];
     return InTable(texture, rules) ? rules[static_cast<size_t>(texture)] : none;
   }
 
+  const MapTable<int32_t>& face_textures;
   std::vector<Rules> rules;
   Rules none;
 };
@@ -156,12 +157,12 @@ struct AssemblyPlan {
     }
   }
 
-  void AddPatch(int face, int64_t vertex_count, int subdivisions) {
-    if (!PatchTessellator::IsWellFormed(face, vertex_count, subdivisions)) {
+  void AddPatch(const MapTables& t, int face, int64_t vertex_count, int subdivisions) {
+    if (!PatchTessellator::IsWellFormed(t, face, vertex_count, subdivisions)) {
       ++malformed_patches;
       return;
     }
-    int64_t triangles = PatchTriangleCount(face, vertex_count, subdivisions);
+    int64_t triangles = PatchTriangleCount(t, face, vertex_count, subdivisions);
     ++patches;
     patch_triangles += triangles;
     AddFace(face, triangles);
@@ -173,14 +174,15 @@ struct AssemblyPlan {
 // Patches take part when `subdivisions` is above 0.
 AssemblyPlan PlanAssembly(const TBSP& level, const TextureRules& textures, int subdivisions) {
   AssemblyPlan plan;
-  ForEachDrawnFace(level.BSP_ModelCount, level.BSP_FaceCount, subdivisions > 0, [&](int face) {
+  const MapTables& t = level.Tables();
+  t.ForEachDrawnFace(level.BSP_ModelCount, level.BSP_FaceCount, subdivisions > 0, [&](int face) {
     int excluded = textures.Exclusions(face);
     plan.exclusions += excluded;
-    if (excluded > 0 || !InTable(BSP_FaceTexture[face], BSP_TextureName)) return;
-    if (BSP_FaceType[face] == PATCH_FACE) {
-      plan.AddPatch(face, level.BSP_VertexCount, subdivisions);
-    } else if (FaceVerticesInTables(face)) {
-      plan.AddFace(face, FaceTriangleCount(face));
+    if (excluded > 0 || !InTable(t.BSP_FaceTexture[face], t.BSP_TextureName)) return;
+    if (t.BSP_FaceType[face] == PATCH_FACE) {
+      plan.AddPatch(t, face, level.BSP_VertexCount, subdivisions);
+    } else if (FaceVerticesInTables(t, face)) {
+      plan.AddFace(face, FaceTriangleCount(t, face));
     }
   });
   return plan;
@@ -218,19 +220,25 @@ int TBSP::PatchSubdivisions() const {
 }
 
 int TBSP::Q3BSP_AssembleModel() {
-  bright_mesh = CreateMesh(nullptr);
-  color_mesh = CreateMesh(nullptr);
-  EntityFX(bright_mesh, FULL_BRIGHT_NO_CULLING);
-  EntityFX(color_mesh, VERTEX_COLORS_NO_CULLING);
-  TextureRules textures(BSP_TextureExcludes);
+  // An assembly again replaces the meshes of the one before.
+  bright_mesh.Free();
+  color_mesh.Free();
+  TMesh* bright = CreateMesh(nullptr);
+  TMesh* color = CreateMesh(nullptr);
+  bright_mesh = EntityHandle<TMesh>(bright);
+  color_mesh = EntityHandle<TMesh>(color);
+  EntityFX(bright, FULL_BRIGHT_NO_CULLING);
+  EntityFX(color, VERTEX_COLORS_NO_CULLING);
+  const MapTables& t = Tables();
+  TextureRules textures(t, BSP_TextureExcludes);
   AssemblyPlan plan = PlanAssembly(*this, textures, PatchSubdivisions());
   // The two meshes hold the same vertices, each in arrays of its own, so they are filled side by
   // side, on two cores where there are two.
-  MeshFill fills[] = {{bright_mesh, plan.surface_vertices, false}, {color_mesh, plan.surface_vertices, true}};
+  MeshFill fills[] = {{bright, plan.surface_vertices, false}, {color, plan.surface_vertices, true}};
   ParallelFor(2, [&](int mesh) {
     PatchTessellator tessellator(PatchSubdivisions());
     for (int face : plan.faces) {
-      if (BSP_FaceType[face] == PATCH_FACE) {
+      if (t.BSP_FaceType[face] == PATCH_FACE) {
         AddPatchTriangles(face, textures.ClassColor(face), tessellator, fills[mesh]);
       } else {
         AddFaceTriangles(face, textures.ClassColor(face), fills[mesh]);
@@ -239,19 +247,20 @@ int TBSP::Q3BSP_AssembleModel() {
   });
   map_triangle_faces.clear();
   for (int face : plan.faces) {
-    map_triangle_faces.insert(map_triangle_faces.end(), DrawnTriangles(face, BSP_VertexCount, PatchSubdivisions()),
+    map_triangle_faces.insert(map_triangle_faces.end(), DrawnTriangles(t, face, BSP_VertexCount, PatchSubdivisions()),
                               face);
   }
 
-  int triangles = 0, vertices = 0;
-  for (int s = 1; s <= CountSurfaces(bright_mesh); ++s) {
-    triangles += CountTriangles(GetSurface(bright_mesh, s));
-    vertices += CountVertices(GetSurface(bright_mesh, s));
+  BSP_MeshSurfaces = CountSurfaces(bright);
+  BSP_MeshTriangles = BSP_MeshVertices = 0;
+  for (int s = 1; s <= BSP_MeshSurfaces; ++s) {
+    BSP_MeshTriangles += CountTriangles(GetSurface(bright, s));
+    BSP_MeshVertices += CountVertices(GetSurface(bright, s));
   }
   PlaceMap();
-  PrintAssemblyLine("Surfaces:", GroupThousands(std::to_string(CountSurfaces(bright_mesh))));
-  PrintAssemblyLine("Triangles:", GroupThousands(std::to_string(triangles)));
-  PrintAssemblyLine("Vertices:", GroupThousands(std::to_string(vertices)));
+  PrintAssemblyLine("Surfaces:", GroupThousands(std::to_string(BSP_MeshSurfaces)));
+  PrintAssemblyLine("Triangles:", GroupThousands(std::to_string(BSP_MeshTriangles)));
+  PrintAssemblyLine("Vertices:", GroupThousands(std::to_string(BSP_MeshVertices)));
   BSP_ExclusionCount = plan.exclusions;
   PrintAssemblyLine("Exclusions:", GroupThousands(std::to_string(BSP_ExclusionCount)));
   PrintAssemblyLine("Dimensions X:", std::to_string(BSP_X1) + "," + std::to_string(BSP_X2));
@@ -263,21 +272,22 @@ void TBSP::CheckAssemblyWork(const std::string& path) const {
   // Triangles of the faces before each face number, so that a model's share is one difference.
   // A face whose mesh-vertex range leaves the table, or a malformed patch, is skipped at once
   // and costs nothing.
+  const MapTables& t = Tables();
   auto face_count = static_cast<size_t>(BSP_FaceCount);
   std::vector<int64_t> triangles_before(face_count + 1, 0);
   for (size_t face = 0; face < face_count; ++face) {
     int f = static_cast<int>(face);
     int64_t triangles = 0;
-    if ((BSP_FaceType[face] == POLYGON_FACE || BSP_FaceType[face] == MESH_FACE) && FaceEntriesInTable(f)) {
-      triangles = FaceTriangleCount(f);
-    } else if (BSP_FaceType[face] == PATCH_FACE && PatchSubdivisions() > 0) {
-      triangles = PatchTriangleCount(f, BSP_VertexCount, PatchSubdivisions());
+    if ((t.BSP_FaceType[face] == POLYGON_FACE || t.BSP_FaceType[face] == MESH_FACE) && FaceEntriesInTable(t, f)) {
+      triangles = FaceTriangleCount(t, f);
+    } else if (t.BSP_FaceType[face] == PATCH_FACE && PatchSubdivisions() > 0) {
+      triangles = PatchTriangleCount(t, f, BSP_VertexCount, PatchSubdivisions());
     }
     triangles_before[face + 1] = triangles_before[face] + triangles;
   }
   int64_t visits = 0, triangles = 0;
   for (int model = 0; model < BSP_ModelCount; ++model) {
-    auto [first, last] = ModelFaces(model, BSP_FaceCount);
+    auto [first, last] = t.ModelFaces(model, BSP_FaceCount);
     if (last < first) continue;
     visits += last - first + 1;
     triangles += triangles_before[static_cast<size_t>(last + 1)] - triangles_before[static_cast<size_t>(first)];
@@ -298,7 +308,7 @@ void TBSP::CheckAssemblyWork(const std::string& path) const {
 }
 
 void TBSP::PrintPatchCount() const {
-  AssemblyPlan plan = PlanAssembly(*this, TextureRules(BSP_TextureExcludes), PatchSubdivisions());
+  AssemblyPlan plan = PlanAssembly(*this, TextureRules(Tables(), BSP_TextureExcludes), PatchSubdivisions());
   std::string line = PadRight("Patches:", 16, " ") + PadLeft(GroupThousands(std::to_string(plan.patches)), 8, " ") +
                      " into " + GroupThousands(std::to_string(plan.patch_triangles)) + " triangles";
   if (plan.malformed_patches > 0) {
@@ -310,16 +320,17 @@ void TBSP::PrintPatchCount() const {
 // Normals are normalised as each vertex is added, from the same values a pass over the finished
 // surfaces would read back, so the result is the same without a second pass over every vertex.
 void TBSP::AddFaceTriangles(int face, const std::array<float, 3>& rgb, MeshFill& fill) {
-  int64_t first = BSP_FaceFirstMeshVertex[face];
-  for (int t = 0; t < FaceTriangleCount(face); ++t) {
+  const MapTables& t = Tables();
+  int64_t first = t.BSP_FaceFirstMeshVertex[face];
+  for (int triangle = 0; triangle < FaceTriangleCount(t, face); ++triangle) {
     Corner corners[3];
     for (int c = 0; c < 3; ++c) {
-      auto i = static_cast<size_t>(FaceVertex(face, first + 3 * t + c));
-      double nx = BSP_VertexNX[i], ny = BSP_VertexNY[i], nz = BSP_VertexNZ[i];
+      auto i = static_cast<size_t>(FaceVertex(t, face, first + 3 * triangle + c));
+      double nx = t.BSP_VertexNX[i], ny = t.BSP_VertexNY[i], nz = t.BSP_VertexNZ[i];
       double length = std::sqrt(nx * nx + ny * ny + nz * nz);
       // A normal of length 0 in the file stays (0, 0, 0) instead of becoming not-a-number.
       double l = length > 0 ? 1.0 / length : 0.0;
-      corners[c] = {BSP_VertexX[i], BSP_VertexY[i], BSP_VertexZ[i], BSP_VertexU[i], BSP_VertexV[i],
+      corners[c] = {t.BSP_VertexX[i], t.BSP_VertexY[i], t.BSP_VertexZ[i], t.BSP_VertexU[i], t.BSP_VertexV[i],
                     static_cast<float>(nx * l), static_cast<float>(ny * l), static_cast<float>(nz * l)};
     }
     AddMapTriangle(corners, rgb, fill);
@@ -328,7 +339,7 @@ void TBSP::AddFaceTriangles(int face, const std::array<float, 3>& rgb, MeshFill&
 
 void TBSP::AddPatchTriangles(int face, const std::array<float, 3>& rgb, PatchTessellator& tessellator,
                              MeshFill& fill) {
-  tessellator.TessellateFace(face, BSP_VertexCount);
+  tessellator.TessellateFace(Tables(), face, BSP_VertexCount);
   const auto& vertices = tessellator.Vertices();
   const auto& corner_numbers = tessellator.Corners();
   for (size_t t = 0; t + 2 < corner_numbers.size(); t += 3) {
@@ -378,6 +389,7 @@ void TBSP::PlaceMap() {
   BSP_MapSizeY = std::abs(BSP_Y1) + std::abs(BSP_Y2);
   BSP_OffX = BSP_MapSizeX / 2 - BSP_X2;
   BSP_OffZ = BSP_MapSizeY / 2 - BSP_Y2;
-  PositionEntity(bright_mesh, static_cast<float>(BSP_OffX), 0, static_cast<float>(BSP_OffZ), 0);
-  PositionEntity(color_mesh, static_cast<float>(BSP_OffX), 0, static_cast<float>(BSP_OffZ), 0);
+  for (TMesh* mesh : {bright_mesh.get(), color_mesh.get()}) {
+    PositionEntity(mesh, static_cast<float>(BSP_OffX), 0, static_cast<float>(BSP_OffZ), 0);
+  }
 }

@@ -46,9 +46,9 @@ bool Contains(const std::string& text, const std::string& key) {
 
 // Part `index` of the last split, or empty text when the split wrote fewer parts, so that a
 // short value reads as 0 instead of taking a part of an earlier entity's value.
-const std::string& SplitPart(int index, int last) {
+const std::string& SplitPart(const std::vector<std::string>& parts, int index, int last) {
   static const std::string none;
-  return index <= last ? BSP_SplitPart[static_cast<size_t>(index)] : none;
+  return index <= last ? parts[static_cast<size_t>(index)] : none;
 }
 
 // A whole-numbered float as a 32-bit int. Values past the int's range stop at its ends and
@@ -80,7 +80,7 @@ float FloorOf(const std::string& text) {
 }  // namespace
 
 int TBSP::ParseEntity(const Bank& buffer, int start) {
-  auto* entity = new TBSPentity();
+  auto* entity = new TBSPentity(BSP_EntityList);
   std::string text;
   for (int i = start; i < buffer.Size(); ++i) {
     int byte = buffer.PeekByte(i);
@@ -121,10 +121,11 @@ int TBSP::GetEntityValues(TBSPentity* entity, const std::string& entity_text) {
   auto split_value = [&](const std::string& key) {
     return SplitString(SearchBetween(text, key, "\n", 1), "*");
   };
+  const std::vector<std::string>& parts = Tables().BSP_SplitPart;
   auto place = [&](int last) {
-    entity->x = FloorOf(SplitPart(0, last));
-    entity->y = FloorOf(SplitPart(2, last));
-    entity->z = FloorOf(SplitPart(1, last));
+    entity->x = FloorOf(SplitPart(parts, 0, last));
+    entity->y = FloorOf(SplitPart(parts, 2, last));
+    entity->z = FloorOf(SplitPart(parts, 1, last));
   };
   if (Contains(text, "origin=")) {
     place(split_value("origin="));
@@ -134,7 +135,7 @@ int TBSP::GetEntityValues(TBSPentity* entity, const std::string& entity_text) {
   if (Contains(text, "_color=")) {
     int last = split_value("_color=");
     auto channel = [&](int index) {
-      return SaturatedInt(RoundValue(static_cast<float>(TextNumbers::ToFloat(SplitPart(index, last)) * 255)));
+      return SaturatedInt(RoundValue(static_cast<float>(TextNumbers::ToFloat(SplitPart(parts, index, last)) * 255)));
     };
     entity->r = channel(0);
     entity->g = channel(1);
@@ -142,9 +143,9 @@ int TBSP::GetEntityValues(TBSPentity* entity, const std::string& entity_text) {
   }
   if (Contains(text, "angles=")) {
     int last = split_value("angles=");
-    entity->pitch = static_cast<float>(std::fmod(360 - TextNumbers::ToFloat(SplitPart(2, last)), 360.0));
-    entity->yaw = static_cast<float>(TextNumbers::ToFloat(SplitPart(1, last)));
-    entity->roll = static_cast<float>(-TextNumbers::ToFloat(SplitPart(0, last)));
+    entity->pitch = static_cast<float>(std::fmod(360 - TextNumbers::ToFloat(SplitPart(parts, 2, last)), 360.0));
+    entity->yaw = static_cast<float>(TextNumbers::ToFloat(SplitPart(parts, 1, last)));
+    entity->roll = static_cast<float>(-TextNumbers::ToFloat(SplitPart(parts, 0, last)));
   }
   return 0;
 }
@@ -205,14 +206,15 @@ float TBSP::RoundValue(float value) {
 }
 
 int TBSP::SplitString(const std::string& text, const std::string& separator) {
+  std::vector<std::string>& parts = Tables().BSP_SplitPart;
   int index = 0;
-  BSP_SplitPart[0].clear();
+  parts[0].clear();
   for (char c : text) {
     if (separator.size() == 1 && c == separator[0]) {
       // Parts past the last entry of the table are merged into it.
-      if (index + 1 < BSP_SPLIT_PART_COUNT) BSP_SplitPart[static_cast<size_t>(++index)].clear();
+      if (index + 1 < BSP_SPLIT_PART_COUNT) parts[static_cast<size_t>(++index)].clear();
     } else {
-      BSP_SplitPart[static_cast<size_t>(index)] += c;
+      parts[static_cast<size_t>(index)] += c;
     }
   }
   return index;

@@ -1,3 +1,3 @@
 #include "bsp/TBSPTexture.h"
 
-TBSPTexture::TBSPTexture() : link(BSP_TextureList.insert(BSP_TextureList.end(), this)) {}
+TBSPTexture::TBSPTexture(LinkedList<TBSPTexture>& list) : link(list.insert(list.end(), this)) {}

@@ -14,8 +14,8 @@ public:
   TTexture* nm = nullptr;
   std::string Name;
 
-  // Appends the new record to the end of BSP_TextureList.
-  TBSPTexture();
+  // Appends the new record to the end of `list`, the BSP_TextureList of the map it belongs to.
+  explicit TBSPTexture(LinkedList<TBSPTexture>& list);
 
   ListLink<TBSPTexture> link;
 };

@@ -1,11 +1,8 @@
 #include "bsp/TBSPentity.h"
 
-TBSPentity::TBSPentity() : link(BSP_EntityList.insert(BSP_EntityList.end(), this)) {}
+TBSPentity::TBSPentity(LinkedList<TBSPentity>& list) { place.Join(list, this); }
 
 int TBSPentity::Remove() {
-  if (Listed()) {
-    BSP_EntityList.erase(link);
-    link = BSP_EntityList.end();
-  }
+  place.Leave();
   return 0;
 }

@@ -29,12 +29,13 @@ public:
   // above are read from the block's normalised text instead).
   std::vector<std::pair<std::string, std::string>> key_values;
 
-  // Appends the new record to the end of BSP_EntityList.
-  TBSPentity();
+  // Appends the new record to the end of `list`, the BSP_EntityList of the map it belongs to.
+  explicit TBSPentity(LinkedList<TBSPentity>& list);
 
-  // Takes the record out of BSP_EntityList; afterwards nothing sees it.
+  // Takes the record out of its map's BSP_EntityList; afterwards nothing sees it, and its
+  // map no longer deletes it.
   int Remove();
-  bool Listed() const { return link != BSP_EntityList.end(); }
+  bool Listed() const { return place.list != nullptr; }
 
-  ListLink<TBSPentity> link;
+  ListPlace<TBSPentity> place;
 };

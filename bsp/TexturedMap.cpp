@@ -282,20 +282,23 @@ void TexturedMap::StartPreparing(const TBSP& map, const std::string& level_path,
                                  Resolver& resolver) {
   materials.clear();
   const std::vector<bool> used = UsedTextures(map);
+  const MapTables& tables = map.Tables();
   for (int texture = 0; texture < map.BSP_TextureCount; ++texture) {
     const auto i = static_cast<size_t>(texture);
-    materials.push_back(resolver.Resolve(BSP_TextureName[i], BSP_TextureFlags[i], BSP_TextureContents[i], used[i]));
+    materials.push_back(resolver.Resolve(tables.BSP_TextureName[i], tables.BSP_TextureFlags[i],
+                                         tables.BSP_TextureContents[i], used[i]));
   }
   resolver.StartDecoding();
-  lightmaps = MapLightmaps::Read(level_path, level, map.BSP_FaceCount);
+  lightmaps = MapLightmaps::Read(map, level_path, level);
 }
 
 // The texture records of the faces the mesh may draw. Billboards and flares are not drawn, and a
 // level's sky box pictures for them are often the largest it has.
 std::vector<bool> TexturedMap::UsedTextures(const TBSP& map) {
   std::vector<bool> used(static_cast<size_t>(std::max(map.BSP_TextureCount, 0)), false);
-  ForEachDrawnFace(map.BSP_ModelCount, map.BSP_FaceCount, map.PatchSubdivisions() > 0, [&](int face) {
-    const int texture = BSP_FaceTexture[static_cast<size_t>(face)];
+  const MapTables& tables = map.Tables();
+  tables.ForEachDrawnFace(map.BSP_ModelCount, map.BSP_FaceCount, map.PatchSubdivisions() > 0, [&](int face) {
+    const int texture = tables.BSP_FaceTexture[static_cast<size_t>(face)];
     if (texture >= 0 && texture < map.BSP_TextureCount) used[static_cast<size_t>(texture)] = true;
   });
   return used;

@@ -72,9 +72,10 @@ struct Group {
 
 class TexturedMap::MeshBuilder {
 public:
-  MeshBuilder(TexturedMap& map, bool multitexture)
-      : map(map), multitexture(multitexture), atlas(map.lightmaps.Count(), THardwareInfo::max_texture_size),
-        stamp(static_cast<size_t>(BSP_VertexX.size()), -1), slot(stamp.size(), 0),
+  MeshBuilder(TexturedMap& map, const TBSP& bsp, bool multitexture)
+      : map(map), tables(bsp.Tables()), multitexture(multitexture),
+        atlas(map.lightmaps.Count(), THardwareInfo::max_texture_size),
+        stamp(static_cast<size_t>(tables.BSP_VertexX.size()), -1), slot(stamp.size(), 0),
         tessellator(PatchTessellator::DEFAULT_SUBDIVISIONS) {}
 
   // Makes the meshes, uploads the lightmaps and plans the surfaces: everything that does not
@@ -152,7 +153,7 @@ private:
   }
 
   const Material* FaceMaterial(int face) const {
-    const int texture = BSP_FaceTexture[static_cast<size_t>(face)];
+    const int texture = tables.BSP_FaceTexture[static_cast<size_t>(face)];
     if (texture < 0 || texture >= static_cast<int>(map.materials.size())) return nullptr;
     const Material& material = map.materials[static_cast<size_t>(texture)];
     return material.kind == Material::Kind::HIDDEN ? nullptr : &material;
@@ -162,25 +163,26 @@ private:
   // `vertices` and `corners`. False when the face cannot be drawn: a malformed patch face; another
   // face with an entry or a vertex outside its table or outside the face's own vertices.
   bool FaceGeometry(int face, std::vector<PatchTessellator::Vertex>& vertices, std::vector<int>& corners) {
-    if (BSP_FaceType[static_cast<size_t>(face)] != PATCH_FACE) {
+    if (tables.BSP_FaceType[static_cast<size_t>(face)] != PATCH_FACE) {
       if (!FaceVertices(face, numbers, corners)) return false;
       vertices.clear();
       for (int vertex : numbers) vertices.push_back(TableVertex(static_cast<size_t>(vertex)));
       return true;
     }
-    if (!tessellator.TessellateFace(face, vertex_table)) return false;
+    if (!tessellator.TessellateFace(tables, face, vertex_table)) return false;
     vertices = tessellator.Vertices();
     corners = tessellator.Corners();
     return true;
   }
 
-  static PatchTessellator::Vertex TableVertex(size_t i) {
-    return {{BSP_VertexX[i], BSP_VertexY[i], BSP_VertexZ[i]},
-            {BSP_VertexNX[i], BSP_VertexNY[i], BSP_VertexNZ[i]},
-            {BSP_VertexU[i], BSP_VertexV[i]},
-            {BSP_VertexLightU[i], BSP_VertexLightV[i]},
-            {static_cast<float>(BSP_VertexRed[i]), static_cast<float>(BSP_VertexGreen[i]),
-             static_cast<float>(BSP_VertexBlue[i]), 1.0f}};
+  PatchTessellator::Vertex TableVertex(size_t i) const {
+    const MapTables& t = tables;
+    return {{t.BSP_VertexX[i], t.BSP_VertexY[i], t.BSP_VertexZ[i]},
+            {t.BSP_VertexNX[i], t.BSP_VertexNY[i], t.BSP_VertexNZ[i]},
+            {t.BSP_VertexU[i], t.BSP_VertexV[i]},
+            {t.BSP_VertexLightU[i], t.BSP_VertexLightV[i]},
+            {static_cast<float>(t.BSP_VertexRed[i]), static_cast<float>(t.BSP_VertexGreen[i]),
+             static_cast<float>(t.BSP_VertexBlue[i]), 1.0f}};
   }
 
   // Numbers the distinct vertices of a face's triangles in the order they are first used:
@@ -190,16 +192,16 @@ private:
     vertices.clear();
     corners.clear();
     const auto f = static_cast<size_t>(face);
-    const int64_t first_entry = BSP_FaceFirstMeshVertex[f];
-    const int64_t entries = BSP_FaceMeshVertexCount[f] / 3 * 3;
-    const int64_t first_vertex = BSP_FaceFirstVertex[f];
-    const int64_t vertex_count = BSP_FaceVertexCount[f];
+    const int64_t first_entry = tables.BSP_FaceFirstMeshVertex[f];
+    const int64_t entries = tables.BSP_FaceMeshVertexCount[f] / 3 * 3;
+    const int64_t first_vertex = tables.BSP_FaceFirstVertex[f];
+    const int64_t vertex_count = tables.BSP_FaceVertexCount[f];
     if (entries <= 0) return false;
-    if (first_entry < 0 || first_entry + entries > static_cast<int64_t>(BSP_MeshVertex.size())) return false;
+    if (first_entry < 0 || first_entry + entries > static_cast<int64_t>(tables.BSP_MeshVertex.size())) return false;
     if (first_vertex < 0 || vertex_count < 0 || first_vertex + vertex_count > vertex_table) return false;
     ++epoch;
     for (int64_t entry = first_entry; entry < first_entry + entries; ++entry) {
-      const int64_t offset = BSP_MeshVertex[static_cast<size_t>(entry)];
+      const int64_t offset = tables.BSP_MeshVertex[static_cast<size_t>(entry)];
       if (offset < 0 || offset >= vertex_count) return false;
       const auto vertex = static_cast<size_t>(first_vertex + offset);
       if (stamp[vertex] != epoch) {
@@ -217,12 +219,12 @@ private:
     std::map<GroupKey, int> group_of;
     std::vector<PatchTessellator::Vertex> vertices;
     std::vector<int> corners;
-    ForEachDrawnFace(bsp.BSP_ModelCount, bsp.BSP_FaceCount, bsp.PatchSubdivisions() > 0, [&](int face) {
+    tables.ForEachDrawnFace(bsp.BSP_ModelCount, bsp.BSP_FaceCount, bsp.PatchSubdivisions() > 0, [&](int face) {
       const Material* material = FaceMaterial(face);
       if (!material || !FaceGeometry(face, vertices, corners)) return;
       if (static_cast<int>(vertices.size()) > SURFACE_VERTEX_LIMIT) return;
       const int lightmap = FaceLightmap(face, *material);
-      const GroupKey key{BSP_FaceTexture[static_cast<size_t>(face)], lightmap < 0 ? -1 : atlas.PageOf(lightmap)};
+      const GroupKey key{tables.BSP_FaceTexture[static_cast<size_t>(face)], lightmap < 0 ? -1 : atlas.PageOf(lightmap)};
       auto [found, added] = group_of.emplace(key, static_cast<int>(groups.size()));
       if (added) groups.push_back({key, {{0, 0}}});
       Group& group = groups[static_cast<size_t>(found->second)];
@@ -353,6 +355,7 @@ private:
   }
 
   TexturedMap& map;
+  const MapTables& tables;
   bool multitexture;
   LightmapAtlas atlas;
   std::vector<int> stamp;  // per file vertex: the last face that numbered it
@@ -373,7 +376,7 @@ void TexturedMap::Build(const TBSP& map, bool multitexture) {
 }
 
 void TexturedMap::BuildAround(const TBSP& map, bool multitexture, const std::function<void(const DecodedImage&)>& decode) {
-  MeshBuilder builder(*this, multitexture);
+  MeshBuilder builder(*this, map, multitexture);
   builder.Begin(map);
   decode([&builder](const Pixmap& image, const std::string& name, bool plain, bool masked) {
     builder.UploadImage(image, name, plain, masked);

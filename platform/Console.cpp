@@ -10,6 +10,8 @@ bool console_muted = false;
 
 void Console::Mute(bool muted) { console_muted = muted; }
 
+bool Console::Muted() { return console_muted; }
+
 void Console::PrintLine(const std::string& line) {
   if (console_muted) return;
   std::fwrite(line.data(), 1, line.size(), stdout);

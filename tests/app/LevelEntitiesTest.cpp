@@ -6,6 +6,7 @@
 #include "app/RenderModes.h"
 #include "app/TextureNameMesh.h"
 #include "bsp/MapTables.h"
+#include "bsp/TBSP.h"
 
 namespace {
 
@@ -40,11 +41,13 @@ TEST(LevelEntities, ReadsEveryBlockWithAllItsKeys) {
 }
 
 TEST(EntityExport, MatchesTheEntityText) {
-  AllocateMapTables();
-  BSP_ModelMinX[1] = 0, BSP_ModelMinY[1] = 0, BSP_ModelMinZ[1] = 0;
-  BSP_ModelMaxX[1] = 64, BSP_ModelMaxY[1] = 32, BSP_ModelMaxZ[1] = 8;
+  TBSP map;
+  MapTables& t = map.Tables();
+  t.BSP_ModelMinX[1] = 0, t.BSP_ModelMinY[1] = 0, t.BSP_ModelMinZ[1] = 0;
+  t.BSP_ModelMaxX[1] = 64, t.BSP_ModelMaxY[1] = 32, t.BSP_ModelMaxZ[1] = 8;
+  map.BSP_ModelCount = 2;
   const auto entities = LevelEntities::Parse(TEXT);
-  EXPECT_EQ(EntityExport::Csv(entities, 2),
+  EXPECT_EQ(EntityExport::Csv(entities, map),
             "index,classname,targetname,x,y,z,keys\r\n"
             "0,worldspawn,,,,,\"\"\"classname\"\" \"\"worldspawn\"\" \"\"message\"\" \"\"Two words, one comma\"\"\"\r\n"
             "1,weapon_rocketlauncher,,-64,128.5,24,\"\"\"classname\"\" \"\"weapon_rocketlauncher\"\" \"\"origin\"\" "
@@ -55,11 +58,12 @@ TEST(EntityExport, MatchesTheEntityText) {
             "\"\"origin\"\" \"\"0 0 512\"\"\"\r\n"
             "4,info_player_deathmatch,,,,,\"\"\"classname\"\" \"\"info_player_deathmatch\"\" \"\"origin\"\" \"\"8 8\"\"\"\r\n");
   // A brush model the level does not have gives no place.
-  EXPECT_NE(EntityExport::Csv(entities, 1).find("2,trigger_push,,,,,"), std::string::npos);
+  map.BSP_ModelCount = 1;
+  EXPECT_NE(EntityExport::Csv(entities, map).find("2,trigger_push,,,,,"), std::string::npos);
 
   const std::string json = EntityExport::Json(LevelEntities::Parse("{ \"classname\" \"light\" \"origin\" \"1 2 3\" "
                                                                   "\"_name\" \"caf\xe9 back\\slash\t\" }"),
-                                              0);
+                                              TBSP());
   EXPECT_EQ(json,
             "[\n  {\"index\": 0, \"classname\": \"light\", \"targetname\": \"\", \"origin\": [1, 2, 3], \"keys\": "
             "{\"classname\": \"light\", \"origin\": \"1 2 3\", \"_name\": \"caf\xc3\xa9 back\\\\slash\\u0009\"}}\n]\n");
@@ -73,7 +77,7 @@ TEST(EntityExport, ChoosesTheFormatByExtension) {
   EXPECT_EQ(format, EntityExport::Format::JSON);
   EXPECT_FALSE(EntityExport::FormatOf("a.csv.txt", format));
   std::string error;
-  EXPECT_FALSE(EntityExport::Write("/nonexistent-folder/e.csv", {}, 0, error));
+  EXPECT_FALSE(EntityExport::Write("/nonexistent-folder/e.csv", {}, TBSP(), error));
   EXPECT_FALSE(error.empty());
 }
 

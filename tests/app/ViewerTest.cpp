@@ -6,8 +6,6 @@
 #include <cmath>
 #include <memory>
 
-#include "bsp/MapMeshes.h"
-#include "bsp/MapTables.h"
 #include "app/Viewer.h"
 #include "bsp/TBSP.h"
 #include "engine/api/tarvik.h"
@@ -48,7 +46,6 @@ protected:
     TGlobal::window_shown = false;
     auto viewer = std::make_unique<Viewer>(options);
     EXPECT_TRUE(viewer->Open());
-    AllocateMapTables();
     map = std::make_unique<TBSP>();
     map->BSP_TextureExcludes = {"sky", "common", "skies", "haze", "siwa_water", "sun"};
     if (path.empty()) path = options.textured ? textured_path : level_path;

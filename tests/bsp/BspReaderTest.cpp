@@ -90,45 +90,46 @@ TEST(BspReader, NamesTheVersionButLoadsAnyVersion) {
 TEST(BspReader, DecodesRecordsIntoTheTables) {
   MapRun run = MapRun::Load(SmallLevel().Write());
   ASSERT_EQ(run.error, "");
+  const MapTables& t = run.map->Tables();
 
-  EXPECT_EQ(BSP_VertexX[1], 100);
-  EXPECT_EQ(BSP_VertexY[1], 200);  // vertices keep the file's axes
-  EXPECT_EQ(BSP_VertexZ[1], 300);
-  EXPECT_EQ(BSP_VertexU[0], 0.25f);
-  EXPECT_EQ(BSP_VertexV[0], 0.75f);
-  EXPECT_EQ(BSP_VertexLightU[0], 0.5f);
-  EXPECT_EQ(BSP_VertexLightV[0], 0.125f);
-  EXPECT_EQ(BSP_VertexNY[0], 1);
-  EXPECT_EQ(BSP_VertexRed[0], 10);
-  EXPECT_EQ(BSP_VertexGreen[0], 20);
-  EXPECT_EQ(BSP_VertexBlue[0], 30);
-  EXPECT_FLOAT_EQ(BSP_VertexAlpha[0], 1.0f);
-  EXPECT_EQ(BSP_MeshVertex[2], 2);
+  EXPECT_EQ(t.BSP_VertexX[1], 100);
+  EXPECT_EQ(t.BSP_VertexY[1], 200);  // vertices keep the file's axes
+  EXPECT_EQ(t.BSP_VertexZ[1], 300);
+  EXPECT_EQ(t.BSP_VertexU[0], 0.25f);
+  EXPECT_EQ(t.BSP_VertexV[0], 0.75f);
+  EXPECT_EQ(t.BSP_VertexLightU[0], 0.5f);
+  EXPECT_EQ(t.BSP_VertexLightV[0], 0.125f);
+  EXPECT_EQ(t.BSP_VertexNY[0], 1);
+  EXPECT_EQ(t.BSP_VertexRed[0], 10);
+  EXPECT_EQ(t.BSP_VertexGreen[0], 20);
+  EXPECT_EQ(t.BSP_VertexBlue[0], 30);
+  EXPECT_FLOAT_EQ(t.BSP_VertexAlpha[0], 1.0f);
+  EXPECT_EQ(t.BSP_MeshVertex[2], 2);
 
   // Model bounds come with the height in Y.
-  EXPECT_EQ(BSP_ModelMinX[0], -10);
-  EXPECT_EQ(BSP_ModelMinY[0], -30);
-  EXPECT_EQ(BSP_ModelMinZ[0], -20);
-  EXPECT_EQ(BSP_ModelMaxY[0], 30);
-  EXPECT_EQ(BSP_ModelMaxZ[0], 20);
-  EXPECT_EQ(BSP_ModelFirstFace[0], 0);
-  EXPECT_EQ(BSP_ModelLastFace[0], 1);
-  EXPECT_EQ(BSP_ModelLastFace[1], 1);  // no faces: one below the first
+  EXPECT_EQ(t.BSP_ModelMinX[0], -10);
+  EXPECT_EQ(t.BSP_ModelMinY[0], -30);
+  EXPECT_EQ(t.BSP_ModelMinZ[0], -20);
+  EXPECT_EQ(t.BSP_ModelMaxY[0], 30);
+  EXPECT_EQ(t.BSP_ModelMaxZ[0], 20);
+  EXPECT_EQ(t.BSP_ModelFirstFace[0], 0);
+  EXPECT_EQ(t.BSP_ModelLastFace[0], 1);
+  EXPECT_EQ(t.BSP_ModelLastFace[1], 1);  // no faces: one below the first
 
-  EXPECT_EQ(BSP_FaceTexture[0], 1);
-  EXPECT_EQ(BSP_FaceType[0], 3);
-  EXPECT_EQ(BSP_FaceVertexCount[0], 3);
-  EXPECT_EQ(BSP_FaceMeshVertexCount[0], 3);
-  EXPECT_EQ(BSP_FaceLightmap[0], 0);  // -1 is stored as 0
-  EXPECT_EQ(BSP_FaceLightmap[1], 12);
-  EXPECT_EQ(BSP_FacePatchWidth[1], 5);
-  EXPECT_EQ(BSP_FacePatchHeight[1], 7);
+  EXPECT_EQ(t.BSP_FaceTexture[0], 1);
+  EXPECT_EQ(t.BSP_FaceType[0], 3);
+  EXPECT_EQ(t.BSP_FaceVertexCount[0], 3);
+  EXPECT_EQ(t.BSP_FaceMeshVertexCount[0], 3);
+  EXPECT_EQ(t.BSP_FaceLightmap[0], 0);  // -1 is stored as 0
+  EXPECT_EQ(t.BSP_FaceLightmap[1], 12);
+  EXPECT_EQ(t.BSP_FacePatchWidth[1], 5);
+  EXPECT_EQ(t.BSP_FacePatchHeight[1], 7);
 
-  EXPECT_EQ(BSP_TextureName[0], "textures/terrain/grass");
-  EXPECT_EQ(BSP_TextureFlags[0], 4);
-  EXPECT_EQ(BSP_TextureContents[0], 1);
-  ASSERT_EQ(TBSP::BSP_TextureList.size(), 2u);
-  EXPECT_EQ(TBSP::BSP_TextureList.back()->Name, "textures/skies/sky");
+  EXPECT_EQ(t.BSP_TextureName[0], "textures/terrain/grass");
+  EXPECT_EQ(t.BSP_TextureFlags[0], 4);
+  EXPECT_EQ(t.BSP_TextureContents[0], 1);
+  ASSERT_EQ(run.map->BSP_TextureList.size(), 2u);
+  EXPECT_EQ(run.map->BSP_TextureList.back()->Name, "textures/skies/sky");
 }
 
 TEST(BspReader, CountsWholeRecordsOnly) {
@@ -163,7 +164,7 @@ TEST(BspReader, FindsEntityBlocksByTheirExactOpening) {
   ASSERT_EQ(run.error, "");
   EXPECT_EQ(run.map->BSP_EntityCount, 3);
   std::vector<std::string> names;
-  for (auto* entity : TBSP::BSP_EntityList) names.push_back(entity->ClassName);
+  for (auto* entity : run.map->BSP_EntityList) names.push_back(entity->ClassName);
   EXPECT_EQ(names, (std::vector<std::string>{"a", "d"}));
 }
 
@@ -174,11 +175,12 @@ TEST(BspReader, ReadsTextureNamesCharacterByCharacter) {
   level.textures = {{full}, {"name*with star"}, {controls}, {""}};
   MapRun run = MapRun::Load(level.Write());
   ASSERT_EQ(run.error, "");
-  EXPECT_EQ(BSP_TextureName[0], full);
-  EXPECT_EQ(BSP_TextureName[1], "name");
-  EXPECT_EQ(BSP_TextureName[2], "abc\xC8" "d");
-  EXPECT_EQ(BSP_TextureName[3], "");
-  EXPECT_EQ(BSP_TextureName[4], "");
+  const MapTables& t = run.map->Tables();
+  EXPECT_EQ(t.BSP_TextureName[0], full);
+  EXPECT_EQ(t.BSP_TextureName[1], "name");
+  EXPECT_EQ(t.BSP_TextureName[2], "abc\xC8" "d");
+  EXPECT_EQ(t.BSP_TextureName[3], "");
+  EXPECT_EQ(t.BSP_TextureName[4], "");
 }
 
 class BspReaderRejects : public testing::Test {

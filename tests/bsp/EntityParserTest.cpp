@@ -10,16 +10,14 @@ namespace {
 
 class EntityParser : public testing::Test {
 protected:
-  void SetUp() override { AllocateMapTables(); }
-
   // Parses one block given as its lines of quoted keys and values, as the map file holds it.
   TBSPentity* Parse(const std::string& lines) {
     std::string block = "{\n" + lines + "}\n";
     Bank buffer(static_cast<int>(block.size()));
     for (size_t i = 0; i < block.size(); ++i) buffer.PokeByte(static_cast<int>(i), static_cast<uint8_t>(block[i]));
-    size_t listed = TBSP::BSP_EntityList.size();
+    size_t listed = map.BSP_EntityList.size();
     map.ParseEntity(buffer, 2);
-    return TBSP::BSP_EntityList.size() > listed ? TBSP::BSP_EntityList.back() : nullptr;
+    return map.BSP_EntityList.size() > listed ? map.BSP_EntityList.back() : nullptr;
   }
 
   TBSP map;
@@ -54,7 +52,7 @@ TEST_F(EntityParser, RemovesEntitiesAtTheFlooredOriginButCountsThem) {
   ASSERT_NE(negative, nullptr);
   EXPECT_EQ(negative->x, -1);
   EXPECT_EQ(map.BSP_EntityCount, 3);
-  EXPECT_EQ(TBSP::BSP_EntityList.size(), 2u);
+  EXPECT_EQ(map.BSP_EntityList.size(), 2u);
 }
 
 TEST_F(EntityParser, KeysIncludeTheirEqualsSign) {
@@ -117,9 +115,9 @@ TEST_F(EntityParser, ABlockWithoutClosingBraceEndsAtTheBuffer) {
   Bank buffer(static_cast<int>(block.size()));
   for (size_t i = 0; i < block.size(); ++i) buffer.PokeByte(static_cast<int>(i), block[i]);
   map.ParseEntity(buffer, 2);
-  ASSERT_EQ(TBSP::BSP_EntityList.size(), 1u);
-  EXPECT_EQ(TBSP::BSP_EntityList.back()->ClassName, "open");
-  EXPECT_EQ(TBSP::BSP_EntityList.back()->y, 3);
+  ASSERT_EQ(map.BSP_EntityList.size(), 1u);
+  EXPECT_EQ(map.BSP_EntityList.back()->ClassName, "open");
+  EXPECT_EQ(map.BSP_EntityList.back()->y, 3);
 }
 
 TEST_F(EntityParser, TextOperations) {
@@ -137,18 +135,18 @@ TEST_F(EntityParser, TextOperations) {
 
 TEST_F(EntityParser, SplitsIntoTheSharedPartsTable) {
   EXPECT_EQ(map.SplitString("a*b*c", "*"), 2);
-  EXPECT_EQ(BSP_SplitPart[1], "b");
+  EXPECT_EQ(map.Tables().BSP_SplitPart[1], "b");
   EXPECT_EQ(map.SplitString("x", "*"), 0);
-  EXPECT_EQ(BSP_SplitPart[0], "x");
-  EXPECT_EQ(BSP_SplitPart[2], "c");  // left over from the earlier split
+  EXPECT_EQ(map.Tables().BSP_SplitPart[0], "x");
+  EXPECT_EQ(map.Tables().BSP_SplitPart[2], "c");  // left over from the earlier split
   EXPECT_EQ(map.SplitString("", "*"), 0);
-  EXPECT_EQ(BSP_SplitPart[0], "");
+  EXPECT_EQ(map.Tables().BSP_SplitPart[0], "");
 
   std::string many;
   for (int i = 0; i < 150; ++i) many += std::to_string(i) + "*";
   EXPECT_EQ(map.SplitString(many, "*"), BSP_SPLIT_PART_COUNT - 1);
-  EXPECT_EQ(BSP_SplitPart[97], "97");
-  EXPECT_EQ(BSP_SplitPart.size(), static_cast<size_t>(BSP_SPLIT_PART_COUNT));
+  EXPECT_EQ(map.Tables().BSP_SplitPart[97], "97");
+  EXPECT_EQ(map.Tables().BSP_SplitPart.size(), static_cast<size_t>(BSP_SPLIT_PART_COUNT));
 }
 
 TEST_F(EntityParser, PatchesLettersReadAsTwoCharacters) {
@@ -162,11 +160,11 @@ TEST_F(EntityParser, ABlockWithoutClosingBraceEndsWhereTheNextOpens) {
   Bank buffer(static_cast<int>(text.size()));
   for (size_t i = 0; i < text.size(); ++i) buffer.PokeByte(static_cast<int>(i), text[i]);
   map.ParseEntities(buffer);
-  ASSERT_EQ(TBSP::BSP_EntityList.size(), 2u);
-  TBSPentity* open = TBSP::BSP_EntityList.front();
+  ASSERT_EQ(map.BSP_EntityList.size(), 2u);
+  TBSPentity* open = map.BSP_EntityList.front();
   EXPECT_EQ(open->ClassName, "open");
   EXPECT_EQ(open->y, 0) << "the next block's origin";
-  EXPECT_EQ(TBSP::BSP_EntityList.back()->y, 3);
+  EXPECT_EQ(map.BSP_EntityList.back()->y, 3);
 }
 
 // Found by fuzzing: a colour far outside 0..1 made a float-to-int conversion out of range.

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "bsp/MapMeshes.h"
 #include "engine/api/tarvik.h"
 #include "tests/support/MapRun.h"
 #include "tools/bspgen/BspWriter.h"
@@ -72,9 +71,9 @@ TEST(MapAssembly, PrintsTheReportAndCentresTheMap) {
   EXPECT_EQ(run.map->BSP_MapSizeY, 900);
   EXPECT_EQ(run.map->BSP_OffZ, -450);
   EXPECT_EQ(run.map->BSP_MaxZ, 64);
-  EXPECT_EQ(EntityX(bright_mesh, 0), 512);
-  EXPECT_EQ(EntityZ(color_mesh, 0), -450);
-  EXPECT_EQ(EntityY(color_mesh, 0), 0);
+  EXPECT_EQ(EntityX(run.BrightMesh(), 0), 512);
+  EXPECT_EQ(EntityZ(run.ColorMesh(), 0), -450);
+  EXPECT_EQ(EntityY(run.ColorMesh(), 0), 0);
   EXPECT_TRUE(run.report.back().empty());
   EXPECT_TRUE(run.report[run.report.size() - 2].starts_with("Map built in "));
 }
@@ -84,8 +83,8 @@ TEST(MapAssembly, BuildsTwoMeshesOfTheSameTrianglesInEngineAxes) {
   level.AddFace(3, 2, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {0, 1, 2});
   MapRun run = level.Load();
   ASSERT_EQ(run.error, "");
-  TSurface* bright = GetSurface(bright_mesh, 1);
-  TSurface* color = GetSurface(color_mesh, 1);
+  TSurface* bright = GetSurface(run.BrightMesh(), 1);
+  TSurface* color = GetSurface(run.ColorMesh(), 1);
   ASSERT_EQ(CountVertices(bright), 3);
   ASSERT_EQ(CountVertices(color), 3);
   // (file x, file z, file y)
@@ -111,7 +110,7 @@ TEST(MapAssembly, OnlyPolygonAndMeshFacesBecomeTriangles) {
   EXPECT_EQ(AssemblyLines(run)[0], "Surfaces:                1");
   EXPECT_EQ(AssemblyLines(run)[1], "Triangles:               0");
   EXPECT_EQ(AssemblyLines(run)[4], "Dimensions X:          0,0");
-  EXPECT_EQ(CountSurfaces(color_mesh), 1);
+  EXPECT_EQ(CountSurfaces(run.ColorMesh()), 1);
 }
 
 TEST(MapAssembly, AFaceOfFiveEntriesBorrowsTheNextEntry) {
@@ -121,8 +120,8 @@ TEST(MapAssembly, AFaceOfFiveEntriesBorrowsTheNextEntry) {
   level.AddFace(1, 0, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 1, 2, 0, 2, 3});
   MapRun run = level.Load();
   ASSERT_EQ(run.error, "");
-  EXPECT_EQ(bright_mesh->CountTriangles(), 4);
-  EXPECT_EQ(color_mesh->CountVertices(), 12);
+  EXPECT_EQ(run.BrightMesh()->CountTriangles(), 4);
+  EXPECT_EQ(run.ColorMesh()->CountVertices(), 12);
 }
 
 TEST(MapAssembly, CountsEveryExclusionWordAndSkipsTheFace) {
@@ -134,7 +133,7 @@ TEST(MapAssembly, CountsEveryExclusionWordAndSkipsTheFace) {
   MapRun run = level.Load();
   ASSERT_EQ(run.error, "");
   EXPECT_EQ(AssemblyLines(run)[3], "Exclusions:              5");
-  EXPECT_EQ(bright_mesh->CountTriangles(), 1);
+  EXPECT_EQ(run.BrightMesh()->CountTriangles(), 1);
 }
 
 TEST(MapAssembly, BoundsStartAtTheOrigin) {
@@ -159,11 +158,11 @@ TEST(MapAssembly, StartsANewSurfacePairPastTheBudget) {
   level.AddTriangleFace(0, 0, 0, 0);
   MapRun run = level.Load();
   ASSERT_EQ(run.error, "");
-  ASSERT_EQ(CountSurfaces(bright_mesh), 2);
-  EXPECT_EQ(CountVertices(GetSurface(bright_mesh, 1)), 65001);
-  EXPECT_EQ(CountVertices(GetSurface(bright_mesh, 2)), 6);
-  EXPECT_EQ(CountSurfaces(color_mesh), 2);
-  EXPECT_EQ(CountVertices(GetSurface(color_mesh, 2)), 6);
+  ASSERT_EQ(CountSurfaces(run.BrightMesh()), 2);
+  EXPECT_EQ(CountVertices(GetSurface(run.BrightMesh(), 1)), 65001);
+  EXPECT_EQ(CountVertices(GetSurface(run.BrightMesh(), 2)), 6);
+  EXPECT_EQ(CountSurfaces(run.ColorMesh()), 2);
+  EXPECT_EQ(CountVertices(GetSurface(run.ColorMesh(), 2)), 6);
 }
 
 TEST(MapAssembly, NeverLetsASurfaceOutgrowSixteenBitIndices) {
@@ -176,9 +175,9 @@ TEST(MapAssembly, NeverLetsASurfaceOutgrowSixteenBitIndices) {
   level.AddFace(1, 0, corners, large_face);  // 3,000 more would make 66,000
   MapRun run = level.Load();
   ASSERT_EQ(run.error, "");
-  ASSERT_EQ(CountSurfaces(bright_mesh), 2);
-  EXPECT_EQ(CountVertices(GetSurface(bright_mesh, 1)), 63000);
-  EXPECT_EQ(CountVertices(GetSurface(bright_mesh, 2)), 3000);
+  ASSERT_EQ(CountSurfaces(run.BrightMesh()), 2);
+  EXPECT_EQ(CountVertices(GetSurface(run.BrightMesh(), 1)), 63000);
+  EXPECT_EQ(CountVertices(GetSurface(run.BrightMesh(), 2)), 3000);
 }
 
 std::vector<int> SurfaceVertexCounts(TMesh* mesh) {
@@ -215,8 +214,8 @@ TEST(MapAssembly, OpensSurfacePairsOnlyForDrawnFacesAndLeavesNoneEmpty) {
     for (auto [texture, triangles] : c.faces) level.AddFace(1, texture, corners, face_of(triangles));
     MapRun run = level.Load();
     ASSERT_EQ(run.error, "") << c.name;
-    EXPECT_EQ(SurfaceVertexCounts(bright_mesh), c.surfaces) << c.name;
-    EXPECT_EQ(SurfaceVertexCounts(color_mesh), c.surfaces) << c.name;
+    EXPECT_EQ(SurfaceVertexCounts(run.BrightMesh()), c.surfaces) << c.name;
+    EXPECT_EQ(SurfaceVertexCounts(run.ColorMesh()), c.surfaces) << c.name;
   }
 }
 
@@ -228,7 +227,7 @@ TEST(MapAssembly, AFaceOutsideTheTablesStillCountsItsExclusionWords) {
   MapRun run = level.Load();
   ASSERT_EQ(run.error, "");
   EXPECT_EQ(AssemblyLines(run)[3], "Exclusions:              2");
-  EXPECT_EQ(bright_mesh->CountTriangles(), 1);
+  EXPECT_EQ(run.BrightMesh()->CountTriangles(), 1);
 }
 
 TEST(MapAssembly, SkipsFacesThatPointOutsideTheTables) {
@@ -248,7 +247,7 @@ TEST(MapAssembly, SkipsFacesThatPointOutsideTheTables) {
   level.writer.faces[6].mesh_vertex_count = INT32_MAX;  // triangles counted without overflow
   MapRun run = level.Load();
   ASSERT_EQ(run.error, "");
-  EXPECT_EQ(bright_mesh->CountTriangles(), 1);
+  EXPECT_EQ(run.BrightMesh()->CountTriangles(), 1);
 }
 
 TEST(MapAssembly, ClipsModelFaceRangesToTheFaceTable) {
@@ -259,7 +258,7 @@ TEST(MapAssembly, ClipsModelFaceRangesToTheFaceTable) {
   level.writer.models[0].face_count = 2000000000;
   MapRun run = MapRun::Load(level.writer.Write());
   ASSERT_EQ(run.error, "");
-  EXPECT_EQ(bright_mesh->CountTriangles(), 1);
+  EXPECT_EQ(run.BrightMesh()->CountTriangles(), 1);
 }
 
 TEST(MapAssembly, AZeroNormalStaysFinite) {
@@ -268,7 +267,7 @@ TEST(MapAssembly, AZeroNormalStaysFinite) {
   level.writer.vertices[0].normal = {0, 0, 0};
   MapRun run = level.Load();
   ASSERT_EQ(run.error, "");
-  TSurface* surface = GetSurface(bright_mesh, 1);
+  TSurface* surface = GetSurface(run.BrightMesh(), 1);
   EXPECT_EQ(VertexNX(surface, 0), 0);
   EXPECT_EQ(VertexNY(surface, 0), 0);
   EXPECT_EQ(VertexNZ(surface, 0), 0);
@@ -290,7 +289,7 @@ TEST(MapAssembly, RefusesLevelsThatMultiplySharedRanges) {
   EXPECT_NE(run.error.find("level.bsp: the faces make 1135940 triangles, more than the 1048576"),
             std::string::npos)
       << run.error;
-  EXPECT_EQ(bright_mesh, nullptr);
+  EXPECT_EQ(run.BrightMesh(), nullptr);
 
   // Every model spans all 300 faces of the file (and far past them, where no face is): 3495 such
   // models are still taken, one more makes more visits than the bound.
@@ -306,7 +305,7 @@ TEST(MapAssembly, RefusesLevelsThatMultiplySharedRanges) {
   };
   run = with_models(3495);
   EXPECT_EQ(run.error, "");
-  EXPECT_EQ(bright_mesh->CountTriangles(), 3495);
+  EXPECT_EQ(run.BrightMesh()->CountTriangles(), 3495);
   run = with_models(3496);
   EXPECT_NE(run.error.find("the models refer to 1048800 faces, more than the 1048564"), std::string::npos)
       << run.error;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "bsp/MapMeshes.h"
 #include "engine/api/tarvik.h"
 #include "tests/support/MapRun.h"
 #include "tools/bspgen/BspWriter.h"
@@ -96,7 +95,7 @@ TEST(MapPatches, WithoutTheOptionNothingChanges) {
   EXPECT_EQ(LineAfterFaces(run), "");
   for (const std::string& line : run.report) EXPECT_FALSE(line.starts_with("Patches:")) << line;
   EXPECT_EQ(AssemblyLine(run, "Triangles:"), "Triangles:               1");
-  EXPECT_EQ(MeshTriangles(bright_mesh), 1);
+  EXPECT_EQ(MeshTriangles(run.BrightMesh()), 1);
 }
 
 // A 5 x 3 patch is two pieces; at 4 subdivisions each is 16 cells of two triangles. The
@@ -111,15 +110,15 @@ TEST(MapPatches, TessellatesPatchesIntoBothMeshes) {
   EXPECT_EQ(LineAfterFaces(run), "Patches:               1 into 64 triangles");
   EXPECT_EQ(AssemblyLine(run, "Triangles:"), "Triangles:              65");
   EXPECT_EQ(AssemblyLine(run, "Dimensions X:"), "Dimensions X:        0,256");
-  ASSERT_EQ(MeshTriangles(color_mesh), 65);
-  EXPECT_EQ(color_mesh->CountVertices(), 195);
+  ASSERT_EQ(MeshTriangles(run.ColorMesh()), 65);
+  EXPECT_EQ(run.ColorMesh()->CountVertices(), 195);
   // Each patch triangle is known as made from the patch face.
   std::vector<int32_t> faces(65, 1);
   faces[0] = 0;  // the polygon's
-  EXPECT_EQ(map_triangle_faces, faces);
+  EXPECT_EQ(run.map->map_triangle_faces, faces);
 
-  TSurface* bright = GetSurface(bright_mesh, 1);
-  TSurface* color = GetSurface(color_mesh, 1);
+  TSurface* bright = GetSurface(run.BrightMesh(), 1);
+  TSurface* color = GetSurface(run.ColorMesh(), 1);
   // The patch's first triangle follows the polygon's: grid vertices (0, 0), (0, 1), (1, 0).
   // (1, 0) lies at s = 0.25, t = 0 of the first piece, whose row bends 0, 100, 0 in z.
   const double s = 0.25;
@@ -150,7 +149,7 @@ TEST(MapPatches, ExcludedPatchesCountTheirWordsAndAreNotTessellated) {
   ASSERT_EQ(run.error, "");
   EXPECT_EQ(LineAfterFaces(run), "Patches:               1 into 8 triangles");
   EXPECT_EQ(AssemblyLine(run, "Exclusions:"), "Exclusions:              2");
-  EXPECT_EQ(MeshTriangles(bright_mesh), 8);
+  EXPECT_EQ(MeshTriangles(run.BrightMesh()), 8);
 }
 
 // Sizes that give no pieces, or control vertices outside the level's vertices, are skipped and
@@ -184,7 +183,7 @@ TEST(MapPatches, MalformedPatchesAreSkippedAndCounted) {
   MapRun run = level.Load(16);
   ASSERT_EQ(run.error, "");
   EXPECT_EQ(LineAfterFaces(run), "Patches:               1 into 512 triangles, 11 malformed skipped");
-  EXPECT_EQ(MeshTriangles(bright_mesh), 512);
+  EXPECT_EQ(MeshTriangles(run.BrightMesh()), 512);
 }
 
 // A patch is drawn as one face, so its grid must fit the 65,536 vertices one surface numbers;
@@ -197,7 +196,7 @@ TEST(MapPatches, APatchTooLargeForOneSurfaceIsSkippedNotTheLevel) {
   MapRun run = level.Load(6);
   ASSERT_EQ(run.error, "");
   EXPECT_EQ(LineAfterFaces(run), "Patches:               1 into 72 triangles, 1 malformed skipped");
-  EXPECT_EQ(MeshTriangles(bright_mesh), 72);
+  EXPECT_EQ(MeshTriangles(run.BrightMesh()), 72);
   run = level.Load(1);
   ASSERT_EQ(run.error, "");
   EXPECT_EQ(LineAfterFaces(run), "Patches:               2 into 65.536 triangles");

@@ -39,13 +39,13 @@ TEST(MapTextures, TheLastClassWordFoundDecidesTheColour) {
 }
 
 TEST(MapTextures, LoadTexturesCutsEveryNameAtItsFirstStar) {
-  AllocateMapTables();
-  BSP_TextureName[0] = "textures/a****";
-  BSP_TextureName[1] = "no_star";
-  BSP_TextureName[1020] = "x*y*z";
   TBSP map;
+  MapTables& t = map.Tables();
+  t.BSP_TextureName[0] = "textures/a****";
+  t.BSP_TextureName[1] = "no_star";
+  t.BSP_TextureName[1020] = "x*y*z";
   EXPECT_EQ(map.LoadTextures(), 0);
-  EXPECT_EQ(BSP_TextureName[0], "textures/a");
-  EXPECT_EQ(BSP_TextureName[1], "no_star");
-  EXPECT_EQ(BSP_TextureName[1020], "x");
+  EXPECT_EQ(t.BSP_TextureName[0], "textures/a");
+  EXPECT_EQ(t.BSP_TextureName[1], "no_star");
+  EXPECT_EQ(t.BSP_TextureName[1020], "x");
 }

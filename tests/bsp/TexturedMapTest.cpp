@@ -4,7 +4,6 @@
 
 #include "bsp/LightmapAtlas.h"
 #include "bsp/MapLightmaps.h"
-#include "bsp/MapMeshes.h"
 #include "bsp/MapTables.h"
 #include "engine/api/tarvik.h"
 #include "platform/BinaryStream.h"
@@ -213,8 +212,8 @@ TEST(TexturedMap, ReadsTheLightmapsAndEachFacesLightmap) {
   EXPECT_EQ(level.textured.Report().lightmaps, 2);
   // The face table keeps 0 for "none"; the lightmaps tell them apart, and a number past the
   // lump names none.
-  EXPECT_EQ(BSP_FaceLightmap[0], 0);
-  const MapLightmaps lightmaps = MapLightmaps::Read("level.bsp", *level.level, level.run.map->BSP_FaceCount);
+  EXPECT_EQ(level.run.map->Tables().BSP_FaceLightmap[0], 0);
+  const MapLightmaps lightmaps = MapLightmaps::Read(*level.run.map, "level.bsp", *level.level);
   EXPECT_EQ(lightmaps.Count(), 2);
   for (int face = 0; face < 6; ++face) EXPECT_EQ(lightmaps.FaceLightmap(face), (std::vector<int>{-1, 0, 1, -1, -1, -1}[face])) << face;
   const Pixmap second = lightmaps.Image(1, 1);
@@ -270,7 +269,7 @@ TEST(LightmapAtlas, PageImagesHoldEachLightmapInItsSlot) {
   level.AddSquare(0, 0);
   level.writer.textures = {{"textures/a/floor"}};
   level.Prepare();
-  const MapLightmaps lightmaps = MapLightmaps::Read("level.bsp", *level.level, level.run.map->BSP_FaceCount);
+  const MapLightmaps lightmaps = MapLightmaps::Read(*level.run.map, "level.bsp", *level.level);
   const LightmapAtlas atlas(lightmaps.Count(), 1024);
   const Pixmap page = atlas.PageImage(lightmaps, 0, 2);
   ASSERT_EQ(page.Width(), 512);
@@ -288,33 +287,17 @@ TEST(LightmapAtlas, PageImagesHoldEachLightmapInItsSlot) {
 
 class TexturedMapDrawing : public RenderTest {
 protected:
-  // Levels loaded by earlier tests leave their map meshes in the world.
-  void SetUp() override {
-    ReleaseMapMeshes();
-    RenderTest::SetUp();
-  }
-  void TearDown() override {
-    RenderTest::TearDown();
-    // Freed with every other entity; the next load must not free them again.
-    bright_mesh = color_mesh = nullptr;
-  }
-  static void ReleaseMapMeshes() {
-    for (TMesh** mesh : {&bright_mesh, &color_mesh}) {
-      if (*mesh) FreeEntity(*mesh);
-      *mesh = nullptr;
-    }
-  }
-
   // The colour at the middle of the window, the square seen from `height` above (at 40 it fills
   // the window; at 100 the middle half of the window).
   static Rgba DrawFromAbove(TexturedMap& textured, const TBSP& map, bool multitexture, float height = 40) {
     textured.Build(map, multitexture);
-    return LookFromAbove(height);
+    return LookFromAbove(map, height);
   }
 
-  static Rgba LookFromAbove(float height = 40) {
-    HideEntity(bright_mesh);
-    HideEntity(color_mesh);
+  // The textured mesh alone, without the map's own meshes.
+  static Rgba LookFromAbove(const TBSP& map, float height = 40) {
+    HideEntity(map.bright_mesh.get());
+    HideEntity(map.color_mesh.get());
     TCamera* camera = CreateCamera(nullptr);
     PositionEntity(camera, 0, height, 0, 0);
     RotateEntity(camera, 90, 0, 0, 0);
@@ -379,7 +362,7 @@ TEST_F(TexturedMapDrawing, PreparingAndBuildingInOneGoDrawsTheSame) {
                         {"textures/a/grate.tga", TexturedLevel::EncodeTga(SIDE, SIDE, clear, false), true},
                         Script("textures/a/grate\n{\n{\nmap textures/a/grate.tga\nalphaFunc GE128\n}\n}\n")});
       level.PrepareAndBuild(multitexture);
-      const Rgba pixel = LookFromAbove();
+      const Rgba pixel = LookFromAbove(*level.run.map);
       if (c.missing > 0) {
         // A cell of the checker, magenta or black, lit by a lightmap with three times as much
         // blue as red.

@@ -5,10 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "bsp/MapMeshes.h"
-#include "bsp/MapTables.h"
 #include "bsp/MapLoadError.h"
-#include "engine/api/tarvik.h"
 #include "tests/support/TempDir.h"
 
 MapRun MapRun::Load(const std::vector<uint8_t>& bytes, int patch_subdivisions) {
@@ -18,12 +15,6 @@ MapRun MapRun::Load(const std::vector<uint8_t>& bytes, int patch_subdivisions) {
 
 MapRun MapRun::LoadFile(const std::string& path, int patch_subdivisions) {
   MapRun run;
-  // The meshes of the previous load are not referred to any more.
-  for (TMesh** mesh : {&bright_mesh, &color_mesh}) {
-    if (*mesh) FreeEntity(*mesh);
-    *mesh = nullptr;
-  }
-  AllocateMapTables();
   run.map = std::make_unique<TBSP>();
   run.map->BSP_TextureExcludes = {"sky", "common", "skies", "haze", "siwa_water", "sun"};
   run.map->BSP_PatchSubdivisions = patch_subdivisions;

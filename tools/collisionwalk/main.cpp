@@ -15,8 +15,6 @@
 #include <vector>
 
 #include "bsp/MapLoadError.h"
-#include "bsp/MapMeshes.h"
-#include "bsp/MapTables.h"
 #include "bsp/TBSP.h"
 #include "engine/api/tarvik.h"
 #include "tools/collisionwalk/CollisionWalk.h"
@@ -32,15 +30,9 @@ bool ReadNumber(const std::string& text, uint32_t& value) {
   return !text.empty() && error == std::errc() && stop == end;
 }
 
-// Loads the level as the viewer does, with the loader's console report kept off standard
-// output; false with a message on standard error when it cannot be used.
-bool Load(const std::string& path) {
-  for (TMesh** mesh : {&bright_mesh, &color_mesh}) {
-    if (*mesh != nullptr) FreeEntity(*mesh);
-    *mesh = nullptr;
-  }
-  AllocateMapTables();
-  TBSP map;
+// Loads the level as the viewer does into `map`, with the loader's console report kept off
+// standard output; false with a message on standard error when it cannot be used.
+bool Load(const std::string& path, TBSP& map) {
   map.BSP_TextureExcludes = {"sky", "common", "skies", "haze", "siwa_water", "sun"};
   std::fflush(stdout);
   const int saved = dup(STDOUT_FILENO);
@@ -56,7 +48,7 @@ bool Load(const std::string& path) {
   std::fflush(stdout);
   dup2(saved, STDOUT_FILENO);
   close(saved);
-  if (error.empty() && bright_mesh != nullptr) return true;
+  if (error.empty() && map.bright_mesh.get() != nullptr) return true;
   std::fprintf(stderr, "collisionwalk: %s: %s\n", path.c_str(), error.empty() ? "no level mesh" : error.c_str());
   return false;
 }
@@ -89,15 +81,17 @@ int main(int argc, char** argv) {
 
   int status = 0;
   for (const std::string& path : levels) {
-    if (!Load(path)) {
+    TBSP map;
+    if (!Load(path, map)) {
       status = 1;
       continue;
     }
-    HideEntity(color_mesh);
-    const CollisionWalk::Report report = CollisionWalk::Walk(bright_mesh, settings);
+    TMesh* level = map.bright_mesh.get();
+    HideEntity(map.color_mesh.get());
+    const CollisionWalk::Report report = CollisionWalk::Walk(level, settings);
     std::printf("%s: %d triangles, %d steps, %d contacts, %d falls, %d drops; faults: %d not finite, "
                 "%d crossings, %d overlaps (deepest %.3f), %d hangs\n",
-                path.c_str(), CountTriangles(bright_mesh), report.steps, report.contacts, report.falls,
+                path.c_str(), CountTriangles(level), report.steps, report.contacts, report.falls,
                 report.drops, report.not_finite, report.crossings, report.overlaps, report.deepest,
                 report.hangs);
     for (const std::string& fault : report.faults) std::printf("  %s\n", fault.c_str());

@@ -5,7 +5,6 @@
 #include <set>
 #include <vector>
 
-#include "bsp/MapMeshes.h"
 #include "engine/collision/CollisionTree.h"
 #include "engine/collision/SweepTest.h"
 #include "tests/engine/collision/CollisionTestSupport.h"
@@ -239,7 +238,7 @@ TEST_F(CollisionTreeTest, MeshesBeyondSixteenBitVertexNumbersAreFound) {
 TEST_F(CollisionTreeTest, LevelPicksAgreeWithTestingEveryTriangle) {
   MapRun run = MapRun::Load(Landscape::Generate(Landscape::DemoSettings()).Write());
   ASSERT_EQ(run.error, "");
-  TMesh* level = bright_mesh;
+  TMesh* level = run.BrightMesh();
   EntityPickMode(level, 2, 0);
 
   struct Triangle {
@@ -313,8 +312,4 @@ TEST_F(CollisionTreeTest, LevelPicksAgreeWithTestingEveryTriangle) {
     EXPECT_EQ(alone.time, every.time) << "ray " << ray;
   }
   EXPECT_GT(hits, 1000);
-
-  FreeEntity(bright_mesh);
-  FreeEntity(color_mesh);
-  bright_mesh = color_mesh = nullptr;
 }

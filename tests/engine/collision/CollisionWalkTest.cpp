@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "bsp/MapMeshes.h"
 #include "engine/api/tarvik.h"
 #include "tests/engine/collision/CollisionTestSupport.h"
 #include "tests/support/MapRun.h"
@@ -20,11 +19,11 @@ TEST_F(CollisionWalkTest, MoversWalkGeneratedCoursesWithoutFault) {
     course.seed = seed;
     MapRun run = MapRun::Load(CollisionCourse::Generate(course).Write());
     ASSERT_EQ(run.error, "") << seed;
-    HideEntity(color_mesh);
+    HideEntity(run.ColorMesh());
     CollisionWalk::Settings walk;
     walk.seed = seed;
     walk.steps = 5000;
-    const CollisionWalk::Report report = CollisionWalk::Walk(bright_mesh, walk);
+    const CollisionWalk::Report report = CollisionWalk::Walk(run.BrightMesh(), walk);
     EXPECT_EQ(report.Faults(), 0) << "course " << seed << ": " << report.not_finite << " not finite, "
                                   << report.crossings << " crossings, " << report.overlaps
                                   << " overlaps, " << report.hangs << " hangs";
@@ -34,5 +33,4 @@ TEST_F(CollisionWalkTest, MoversWalkGeneratedCoursesWithoutFault) {
     EXPECT_GT(report.falls, 500) << seed;
     EXPECT_EQ(report.steps, 2 * walk.steps);
   }
-  bright_mesh = color_mesh = nullptr;  // freed with the rest of the world
 }
