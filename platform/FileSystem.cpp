@@ -76,6 +76,11 @@ bool FileSystem::FileExists(const std::string& path) {
   return std::filesystem::is_regular_file(path, ec);
 }
 
+bool FileSystem::Exists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
 bool FileSystem::ListFiles(const std::string& folder, std::vector<std::string>& names,
                            std::string& error) {
   std::error_code ec;

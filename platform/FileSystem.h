@@ -15,7 +15,10 @@ public:
   // Writes text lines, each ended by CR LF, replacing the file only once all of them are written
   // (see AtomicFileWriter). Returns false when it cannot; the file at the path is then kept.
   static bool WriteLines(const std::string& path, const std::vector<std::string>& lines);
+  // Whether a regular file is at the path.
   static bool FileExists(const std::string& path);
+  // Whether anything (a file, a folder, a device) is at the path.
+  static bool Exists(const std::string& path);
   // The names of the regular files directly in `folder`, in no particular order. On failure
   // returns false and says why in `error`.
   static bool ListFiles(const std::string& folder, std::vector<std::string>& names, std::string& error);

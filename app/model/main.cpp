@@ -20,10 +20,7 @@ TMesh* LoadModel(const std::string& path) {
     if (TMesh* model = TModel::LoadAnimB3D(path, nullptr)) return model;
     problem = "holds no model (no node)";
   } catch (const B3dLoadError& failure) {
-    // The stream's own words say best why a file cannot be opened.
-    problem = failure.what() == std::string(B3dLoadError::FILE_NOT_FOUND)
-                  ? failure.Problem()
-                  : std::string(failure.what()) + ": " + failure.Problem();
+    problem = failure.Describe();
   }
   std::fflush(stdout);
   std::fprintf(stderr, "tarvik-model: %s: %s\n", path.c_str(), problem.c_str());

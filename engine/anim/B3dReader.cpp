@@ -145,7 +145,7 @@ public:
 
 private:
   [[noreturn]] void Fail(const std::string& problem) const {
-    throw B3dLoadError(B3dLoadError::INVALID_FILE, file_, problem);
+    throw B3dLoadError(B3dLoadError::Kind::MALFORMED, file_, problem);
   }
   [[noreturn]] void FailChunk(const std::string& problem) const {
     Fail(tag_ + " chunk at byte " + std::to_string(chunk_start_) + ": " + problem);
@@ -176,13 +176,13 @@ private:
   void ReadHeader() {
     const std::string tag = NextTag();
     if (tag != "BB3D") {
-      throw B3dLoadError(B3dLoadError::INVALID_FILE, file_, "the file does not start with BB3D");
+      throw B3dLoadError(B3dLoadError::Kind::MALFORMED, file_, "the file does not start with BB3D");
     }
     in_.Seek(CHUNK_HEADER_SIZE);
     const int version = in_.ReadInt();
-    if (in_.Failed()) throw B3dLoadError(B3dLoadError::INVALID_FILE, file_, "the header is truncated");
+    if (in_.Failed()) throw B3dLoadError(B3dLoadError::Kind::MALFORMED, file_, "the header is truncated");
     if (version / 100 > 0) {
-      throw B3dLoadError(B3dLoadError::INVALID_VERSION, file_,
+      throw B3dLoadError(B3dLoadError::Kind::UNSUPPORTED_VERSION, file_,
                          "version " + std::to_string(version) + " (this reader knows versions below 100)");
     }
   }

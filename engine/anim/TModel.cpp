@@ -10,6 +10,7 @@
 #include "engine/anim/B3dReader.h"
 #include "engine/geometry/TSurface.h"
 #include "platform/BinaryStream.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -27,7 +28,10 @@ std::string FolderOf(const std::string& file) {
 TMesh* TModel::LoadAnimB3D(const std::string& file, TEntity* parent) {
   std::string error;
   auto stream = BinaryStream::OpenFile(file, error);
-  if (stream == nullptr) throw B3dLoadError(B3dLoadError::FILE_NOT_FOUND, file, error);
+  if (stream == nullptr) {
+    using Kind = B3dLoadError::Kind;
+    throw B3dLoadError(FileSystem::Exists(file) ? Kind::UNREADABLE : Kind::MISSING_FILE, file, error);
+  }
   return ReadB3D(*stream, file, FolderOf(file), parent);
 }
 

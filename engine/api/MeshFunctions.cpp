@@ -4,11 +4,22 @@
 
 TMesh* CreateMesh(TEntity* parent) { return TMesh::CreateMesh(parent); }
 
-TMesh* LoadMesh(const std::string& file, TEntity* parent) { return TMesh::LoadMesh(file, parent); }
+namespace {
+
+// What the last model load did, for ModelError.
+std::string last_model_error;
+
+}  // namespace
+
+TMesh* LoadMesh(const std::string& file, TEntity* parent) {
+  return TMesh::LoadMesh(file, parent, last_model_error);
+}
 
 TMesh* LoadAnimMesh(const std::string& file, TEntity* parent) {
-  return TMesh::LoadAnimMesh(file, parent);
+  return TMesh::LoadAnimMesh(file, parent, last_model_error);
 }
+
+std::string ModelError() { return last_model_error; }
 
 TMesh* CreateCube(TEntity* parent) { return TMesh::CreateCube(parent); }
 

@@ -20,8 +20,11 @@ TMesh* CreateMesh(TEntity* parent);
 // LoadAnimMesh.
 TMesh* LoadMesh(const std::string& file, TEntity* parent);
 // A B3D model with its hierarchy, bones and animation. A missing file gives a cube without
-// parent; a file that cannot be used raises B3dLoadError.
+// parent (ModelError says so); a file that cannot be used raises B3dLoadError.
 TMesh* LoadAnimMesh(const std::string& file, TEntity* parent);
+// What the last LoadAnimMesh or LoadMesh did: "" when it loaded the model, else the file and why,
+// e.g. "crate.b3d: file not found" for a missing file that a cube stood in for.
+std::string ModelError();
 // A cube from -1 to 1 on each axis.
 TMesh* CreateCube(TEntity* parent);
 // A sphere of radius 1 made of segments rings and twice as many sides (2-100).

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/anim/B3dLoadError.h"
 #include "engine/anim/TBone.h"
 #include "engine/anim/TModel.h"
 #include "engine/core/TVector.h"
@@ -490,8 +491,8 @@ std::string ModelFileName(std::string file) {
 }  // namespace
 
 // The loaded hierarchy is only a source: it is baked into a new mesh and freed again.
-TMesh* TMesh::LoadMesh(const std::string& file, TEntity* parent) {
-  TMesh* loaded = LoadAnimMesh(file, nullptr);
+TMesh* TMesh::LoadMesh(const std::string& file, TEntity* parent, std::string& error) {
+  TMesh* loaded = LoadAnimMesh(file, nullptr, error);
   if (loaded == nullptr) return nullptr;
   loaded->HideEntity();
   TMesh* mesh = loaded->CollapseAnimMesh(nullptr);
@@ -504,10 +505,19 @@ TMesh* TMesh::LoadMesh(const std::string& file, TEntity* parent) {
 }
 
 // A missing file gives a placeholder cube rather than nothing, and never under the parent.
-TMesh* TMesh::LoadAnimMesh(const std::string& file, TEntity* parent) {
+TMesh* TMesh::LoadAnimMesh(const std::string& file, TEntity* parent, std::string& error) {
   const std::string name = ModelFileName(file);
-  if (!FileSystem::FileExists(name)) return CreateCube(nullptr);
-  return TModel::LoadAnimB3D(name, parent);
+  error.clear();
+  if (!FileSystem::FileExists(name)) {
+    error = name + ": file not found";
+    return CreateCube(nullptr);
+  }
+  try {
+    return TModel::LoadAnimB3D(name, parent);
+  } catch (const B3dLoadError& failure) {
+    error = name + ": " + failure.Describe();
+    throw;
+  }
 }
 
 TMesh* TMesh::CreateCube(TEntity* parent) {

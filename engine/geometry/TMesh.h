@@ -43,12 +43,13 @@ public:
   static TMesh* CreateMesh(TEntity* parent);
   // Loads a B3D model (a name ending in .3ds is looked for as .b3d) and bakes its whole
   // hierarchy into one static mesh attached to `parent`: no children, bones or animation.
-  // Errors of the model file are raised as by LoadAnimMesh.
-  static TMesh* LoadMesh(const std::string& file, TEntity* parent);
+  // Errors of the model file are given and raised as by LoadAnimMesh.
+  static TMesh* LoadMesh(const std::string& file, TEntity* parent, std::string& error);
   // Loads a B3D model with its hierarchy, bones and animation below `parent` (TModel). A file
   // that does not exist gives a placeholder cube without parent; a file that cannot be used
-  // raises B3dLoadError.
-  static TMesh* LoadAnimMesh(const std::string& file, TEntity* parent);
+  // raises B3dLoadError. `error` says what the load did: "" when it loaded the model, else the
+  // file and why ("crate.b3d: file not found" for the cube).
+  static TMesh* LoadAnimMesh(const std::string& file, TEntity* parent, std::string& error);
   // Built-in shapes spanning -1 to 1 on every axis; segment counts outside the stated ranges
   // give none and create nothing. A sphere of more than 90 segments has more vertices than one
   // surface can address and continues in a second surface.

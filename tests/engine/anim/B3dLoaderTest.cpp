@@ -94,6 +94,53 @@ TEST_F(B3dLoaderTest, HeaderTagAndVersionDecideWhetherTheFileLoads) {
   }
 }
 
+// Each way a model file can fail has its kind, for a caller to test rather than the message, and
+// ModelError tells what the last LoadAnimMesh or LoadMesh did, the cube of a missing file too.
+TEST_F(B3dLoaderTest, FailuresHaveAKindAndModelErrorSaysWhatTheLastLoadDid) {
+  using Kind = B3dLoadError::Kind;
+  TempDir dir;
+  std::filesystem::create_directory(dir.Path() / "folder.b3d");
+  B3dWriter future = MeshModel(Strip());
+  future.version = 200;
+  dir.Write("future.b3d", future.Write());
+  dir.Write("text.b3d", std::string("not a model"));
+  const std::string good = dir.Write("good.b3d", MeshModel(Strip()).Write());
+  const struct {
+    const char* file;
+    Kind kind;
+    const char* model_error;  // after the name of the file
+  } cases[] = {
+      {"missing.b3d", Kind::MISSING_FILE, ": file not found"},
+      {"folder.b3d", Kind::UNREADABLE, ": file not found"},  // LoadAnimMesh finds no file there
+      {"text.b3d", Kind::MALFORMED, ": Invalid b3d file: the file does not start with BB3D"},
+      {"future.b3d", Kind::UNSUPPORTED_VERSION,
+       ": Invalid b3d file version: version 200 (this reader knows versions below 100)"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = (dir.Path() / c.file).string();
+    try {
+      TModel::LoadAnimB3D(path, nullptr);
+      ADD_FAILURE() << c.file << " loaded";
+    } catch (const B3dLoadError& error) {
+      EXPECT_EQ(error.GetKind(), c.kind) << c.file;
+      EXPECT_EQ(error.File(), path);
+    }
+    ASSERT_NE(LoadAnimMesh(good, nullptr), nullptr);
+    EXPECT_EQ(ModelError(), "");
+    const bool stood_in = c.kind == Kind::MISSING_FILE || c.kind == Kind::UNREADABLE;
+    if (stood_in) {
+      TMesh* cube = LoadAnimMesh(path, nullptr);
+      ASSERT_NE(cube, nullptr);
+      EXPECT_EQ(cube->CountSurfaces(), 1) << "the placeholder cube";
+    } else {
+      EXPECT_THROW(LoadAnimMesh(path, nullptr), B3dLoadError);
+    }
+    EXPECT_EQ(ModelError(), path + c.model_error);
+  }
+  LoadMesh((dir.Path() / "gone.3ds").string(), nullptr);
+  EXPECT_EQ(ModelError(), (dir.Path() / "gone.b3d").string() + ": file not found") << "the name looked for";
+}
+
 TEST_F(B3dLoaderTest, TrisChunksGroupByBrushAndEachSurfaceKeepsOnlyItsVertices) {
   B3dWriter::Mesh mesh = Strip();
   mesh.triangles = {{0, {{0, 1, 2}}}, {0, {{1, 2, 3}}}, {1, {{3, 4, 5}}}};
