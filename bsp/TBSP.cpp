@@ -3,6 +3,8 @@
 // Reading a level: the header, the lump directory and the records of the lumps the map uses.
 
 #include <algorithm>
+#include <cstdio>
+#include <string_view>
 
 #include "bsp/MapArchive.h"
 #include "bsp/MapLoadError.h"
@@ -21,6 +23,8 @@ namespace {
 enum Lump { ENTITIES = 0, TEXTURES = 1, MODELS = 7, VERTICES = 10, MESH_VERTICES = 11, FACES = 13 };
 
 constexpr int HEADER_SIZE = 4 + 4 + TBSP::BSP_MAX_LUMPS * 8;
+// Every level of the family starts with these bytes, whatever its version.
+constexpr std::string_view LEVEL_MAGIC = "IBSP";
 
 struct LumpShape {
   Lump lump;
@@ -68,6 +72,34 @@ void CheckLump(const std::string& path, const BinaryStream& stream, const MapTab
     throw MapLoadError(path, lump + " holds " + std::to_string(records) +
                                  " records, more than the " + std::to_string(shape.capacity) +
                                  " its tables hold");
+  }
+}
+
+// Bytes of a file as a message shows them: printable ones as they are, the others in hex.
+std::string Printable(std::string_view bytes) {
+  std::string text;
+  for (unsigned char byte : bytes) {
+    if (byte >= 32 && byte < 127 && byte != '"' && byte != '\\') {
+      text += static_cast<char>(byte);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      text += hex;
+    }
+  }
+  return text;
+}
+
+// Rejects a file that does not begin as a level does, naming what it begins with: a model, a
+// picture or an empty file would otherwise be reported as a level whose lumps lie past its end.
+void CheckMagic(const std::string& path, BinaryStream& stream) {
+  if (stream.Size() == 0) throw MapLoadError(path, "not a BSP level (it is empty)");
+  stream.Seek(0);
+  const auto count = static_cast<size_t>(std::min<int64_t>(stream.Size(), LEVEL_MAGIC.size()));
+  const std::string_view start(reinterpret_cast<const char*>(stream.ReadBlock(static_cast<int64_t>(count))), count);
+  stream.Seek(0);
+  if (start != LEVEL_MAGIC.substr(0, count)) {
+    throw MapLoadError(path, "not a BSP level (it starts with \"" + Printable(start) + "\")");
   }
 }
 
@@ -131,6 +163,7 @@ int TBSP::ReadLevel(const std::string& path, BinaryStream& stream, int start_tim
     throw MapLoadError(path, "is " + std::to_string(stream.Size()) + " bytes, more than the " +
                                  std::to_string(BSP_MAX_FILE_SIZE) + " a level may have");
   }
+  CheckMagic(path, stream);
   if (stream.Size() < HEADER_SIZE) {
     throw MapLoadError(path, "too short for a BSP header (" + std::to_string(stream.Size()) +
                                  " bytes, the header needs " + std::to_string(HEADER_SIZE) + ")");

@@ -63,6 +63,10 @@ TEST(ViewerCommand, AMapItCannotUseEndsWithOneLineAndStatusOne) {
   auto truncated = BspWriter().Write();
   truncated.resize(truncated.size() / 2);
   dir.Write("short.bsp", truncated);
+  dir.Write("model.b3d", std::string("BB3D\x08\0\0\0VRSN\x04\0\0\0", 16));
+  dir.Write("picture.png", std::string("\x89PNG\r\n\x1a\n"));
+  dir.Write("empty.bsp", std::string());
+  dir.Write("junk.pk3", ZipFiles::Write({{"maps/a.bsp", std::vector<uint8_t>(500, 7)}}));
 
   const struct {
     const char* arguments;
@@ -72,6 +76,11 @@ TEST(ViewerCommand, AMapItCannotUseEndsWithOneLineAndStatusOne) {
       {"--info missing.bsp", "tarvik-viewer: missing.bsp: file not found\n"},
       {"--info short.bsp", "tarvik-viewer: short.bsp: too short for a BSP header"},
       {"--info .", "tarvik-viewer: .: not a regular file\n"},
+      {"--info model.b3d", "tarvik-viewer: model.b3d: not a BSP level (it starts with \"BB3D\")\n"},
+      {"--info picture.png", "tarvik-viewer: picture.png: not a BSP level (it starts with \"\\x89PNG\")\n"},
+      {"--info empty.bsp", "tarvik-viewer: empty.bsp: not a BSP level (it is empty)\n"},
+      {"--info junk.pk3",
+       "tarvik-viewer: junk.pk3:maps/a.bsp: not a BSP level (it starts with \"\\x07\\x07\\x07\\x07\")\n"},
   };
   for (const auto& c : cases) {
     CommandResult result = RunViewer(dir, c.arguments);

@@ -5,8 +5,10 @@
 #include "bsp/MapTables.h"
 #include "bsp/TBSPTexture.h"
 #include "bsp/TBSPentity.h"
+#include "tests/support/ImageFiles.h"
 #include "tests/support/MapRun.h"
 #include "tests/support/TempDir.h"
+#include "tools/b3dgen/B3dWriter.h"
 #include "tools/bspgen/BspWriter.h"
 
 namespace {
@@ -215,7 +217,26 @@ TEST_F(BspReaderRejects, ATruncatedHeader) {
   auto file = SmallLevel().Write();
   file.resize(100);
   EXPECT_NE(ErrorOf(file).find("too short for a BSP header (100 bytes"), std::string::npos);
-  EXPECT_NE(ErrorOf({}).find("too short for a BSP header (0 bytes"), std::string::npos);
+  file.resize(2);
+  EXPECT_NE(ErrorOf(file).find("too short for a BSP header (2 bytes"), std::string::npos);
+}
+
+// A model, a picture or an empty file is named as no level, with what it starts with, rather
+// than as a level whose lumps lie past its end.
+TEST_F(BspReaderRejects, AFileThatIsNoLevel) {
+  B3dWriter model;
+  model.nodes.push_back({});
+  auto other_magic = SmallLevel().Write();
+  other_magic[0] = 'R';
+  const std::vector<std::pair<std::vector<uint8_t>, std::string>> cases = {
+      {{}, "level.bsp: not a BSP level (it is empty)"},
+      {model.Write(), "level.bsp: not a BSP level (it starts with \"BB3D\")"},
+      {EncodePng(TestImage::Filled(2, 2, 3, 1, 2, 3)), "level.bsp: not a BSP level (it starts with \"\\x89PNG\")"},
+      {{'I', 'B', '"', 0}, "level.bsp: not a BSP level (it starts with \"IB\\x22\\x00\")"},
+      {{'I', 'B', 'X'}, "level.bsp: not a BSP level (it starts with \"IBX\")"},
+      {other_magic, "level.bsp: not a BSP level (it starts with \"RBSP\")"},
+  };
+  for (const auto& [file, error] : cases) EXPECT_TRUE(ErrorOf(file).ends_with("/" + error)) << error;
 }
 
 TEST_F(BspReaderRejects, ALumpPastTheEndOfTheFile) {

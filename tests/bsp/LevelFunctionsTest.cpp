@@ -132,10 +132,14 @@ TEST(LevelFunctions, AFileThatCannotBeUsedGivesNoLevelAndSaysWhy) {
   const std::string missing = (dir.Path() / "missing.bsp").string();
   const std::string short_file = dir.Write("short.bsp", std::string("IBSP"));
   const std::string several = (dir.Path() / "two.pk3").string();
+  const std::string model = dir.Write("model.b3d", std::string("BB3D\x08\0\0\0VRSN\x04\0\0\0", 16));
+  const std::string empty = dir.Write("empty.bsp", std::string());
   const std::vector<std::pair<std::string, std::string>> cases = {
       {missing, missing + ": file not found"},
       {short_file, short_file + ": too short for a BSP header (4 bytes, the header needs 136)"},
       {several, several + ": holds several levels; name one as ARCHIVE.pk3:maps/NAME.bsp"},
+      {model, model + ": not a BSP level (it starts with \"BB3D\")"},
+      {empty, empty + ": not a BSP level (it is empty)"},
   };
   for (const auto& [path, error] : cases) {
     testing::internal::CaptureStdout();
