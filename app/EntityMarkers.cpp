@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr int FULL_BRIGHT = 1;
-constexpr int PICK_TRIANGLES = 2;
-
 // One cube of a marker: its scale (half its size), colour and offset from the entity.
 struct MarkerBox {
   float scale_x, scale_y, scale_z;
@@ -59,9 +56,9 @@ TMesh* CreateMarkerBox(const MarkerBox& box, float x, float y, float z) {
   TMesh* cube = CreateCube(nullptr);
   ScaleEntity(cube, box.scale_x, box.scale_y, box.scale_z, 0);
   EntityColor(cube, static_cast<float>(box.red), static_cast<float>(box.green), static_cast<float>(box.blue));
-  EntityFX(cube, FULL_BRIGHT);
+  EntityFX(cube, FX_FULL_BRIGHT);
   PositionEntity(cube, x, y + box.raise_y, z + box.shift_z, 0);
-  EntityPickMode(cube, PICK_TRIANGLES, 0);
+  EntityPickMode(cube, PICK_POLYGON, 0);
   return cube;
 }
 

@@ -126,7 +126,7 @@ void FlyCamera::SetCollisions(bool on, TCamera* camera, TMesh* map) {
     EntityRadius(camera, CAMERA_RADIUS, 0);
     EntityType(camera, CAMERA_TYPE, 0);
     EntityType(map, MAP_TYPE, 0);
-    ::Collisions(CAMERA_TYPE, MAP_TYPE, 2, 2);
+    ::Collisions(CAMERA_TYPE, MAP_TYPE, COLLISION_POLYGON, RESPONSE_SLIDE);
     ResetEntity(camera);
   } else {
     EntityType(camera, 0, 0);

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int FULL_BRIGHT = 1;
-constexpr int PICK_TRIANGLES = 2;
 // Drawn after the map and without the depth test, so that the top-down view shows every one;
 // the family's markers after the standard ones, so that a flag's pennant shows on its box.
 constexpr int OVER_THE_MAP = -1;
@@ -123,9 +121,9 @@ TMesh* MarkerSet::AddBox(int entity, MarkerGroups::Group group, bool line, float
   TMesh* box = CreateCube(nullptr);
   ScaleEntity(box, scale_x, scale_y, scale_z, 0);
   EntityColor(box, static_cast<float>(look.red), static_cast<float>(look.green), static_cast<float>(look.blue));
-  EntityFX(box, FULL_BRIGHT);
+  EntityFX(box, FX_FULL_BRIGHT);
   PositionEntity(box, x, y, z, 0);
-  EntityPickMode(box, PICK_TRIANGLES, 0);
+  EntityPickMode(box, PICK_POLYGON, 0);
   markers.push_back({box, entity, group, true, line, scale_x, scale_y, scale_z, look.red, look.green, look.blue});
   return box;
 }

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int ALPHA_BLEND = 1;
-
 const char* const NAMES[RenderModes::COUNT] = {
     "solid class colours",
     "wireframe class colours",
@@ -98,7 +96,7 @@ void RenderModes::DrawWireframe(TCamera* camera) {
 void RenderModes::DrawTranslucent(TCamera* camera) {
   CameraClsColor(camera, 0, 0, 0);
   EntityColor(bright_mesh, static_cast<float>(tint[0]), static_cast<float>(tint[1]), static_cast<float>(tint[2]));
-  EntityBlend(bright_mesh, ALPHA_BLEND);
+  EntityBlend(bright_mesh, BLEND_ALPHA);
   HideEntity(color_mesh);
   ShowEntity(bright_mesh);
   EntityAlpha(color_mesh, 0.1f);

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int VERTEX_COLORS_NO_CULLING = 2 | 16;
 constexpr TextureNameMesh::Rgb UNKNOWN_FACE{128, 128, 128};
 
 uint32_t Fnv1a(const std::string& text) {
@@ -56,7 +55,7 @@ TextureNameMesh::Rgb TextureNameMesh::ColourOf(const std::string& name) {
 TMesh* TextureNameMesh::Build(const TBSP& map) {
   TMesh* source = map.color_mesh.get();
   TMesh* mesh = CreateMesh(nullptr);
-  EntityFX(mesh, VERTEX_COLORS_NO_CULLING);
+  EntityFX(mesh, FX_VERTEX_COLORS | FX_NO_CULLING);
   size_t triangle = 0;
   for (int s = 1; s <= CountSurfaces(source); ++s) {
     TSurface* from = GetSurface(source, s);

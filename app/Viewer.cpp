@@ -21,8 +21,6 @@ namespace {
 
 constexpr int LEFT_BUTTON = 1;
 constexpr int RIGHT_BUTTON = 2;
-constexpr int DIRECTIONAL_LIGHT = 1;
-constexpr int PICK_TRIANGLES = 2;
 constexpr double DEGREES = 3.14159265358979323846 / 180.0;
 // The wheel zooms out this far past the zoom at which the level fits.
 constexpr float ZOOM_OUT_MARGIN = 0.8f;
@@ -75,7 +73,7 @@ void Viewer::SetUpScene(const TBSP& map, const TexturedMap* textured) {
   // The camera starts on the orbit: each tick sets the camera's range from its distance to the
   // pivot before moving it, and at the pivot the first frame's range would be empty.
   PlaceCamera();
-  light = CreateLight(DIRECTIONAL_LIGHT, nullptr);
+  light = CreateLight(LIGHT_DIRECTIONAL, nullptr);
   RotateEntity(light, 45, 45, 45, 0);
   AmbientLight(80, 96, 128);
   modes.SetMap(map);
@@ -414,12 +412,12 @@ std::vector<InfoOverlay::LegendLine> Viewer::LegendLines() const {
 std::optional<InfoOverlay::MapEntity> Viewer::EntityUnderPointer() {
   // Drawn solid, the map hides the markers behind it, so it must stop the ray too; in the other
   // modes they show through it. Its pick tree is built on the first pick that needs it.
-  EntityPickMode(ColorMesh(), render_mode == RenderModes::SOLID ? PICK_TRIANGLES : 0, 1);
+  EntityPickMode(ColorMesh(), render_mode == RenderModes::SOLID ? PICK_POLYGON : PICK_NONE, 1);
   if (TMesh* texture_mesh = modes.TextureMesh()) {
-    EntityPickMode(texture_mesh, render_mode == RenderModes::TEXTURE_NAMES ? PICK_TRIANGLES : 0, 1);
+    EntityPickMode(texture_mesh, render_mode == RenderModes::TEXTURE_NAMES ? PICK_POLYGON : PICK_NONE, 1);
   }
   if (TMesh* textured_mesh = modes.TexturedMesh()) {
-    EntityPickMode(textured_mesh, render_mode == RenderModes::TEXTURED ? PICK_TRIANGLES : 0, 1);
+    EntityPickMode(textured_mesh, render_mode == RenderModes::TEXTURED ? PICK_POLYGON : PICK_NONE, 1);
   }
   const TEntity* picked = CameraPick(camera, static_cast<float>(input.MouseX()), static_cast<float>(input.MouseY()));
   for (const auto& marker : markers.Standard()) {
@@ -450,9 +448,9 @@ std::optional<InfoOverlay::MapFace> Viewer::FaceUnderPointer() {
     // alone, since hidden meshes are not picked.
     const int hidden = Hidden(mesh);
     ShowEntity(mesh);
-    EntityPickMode(mesh, PICK_TRIANGLES, 1);
+    EntityPickMode(mesh, PICK_POLYGON, 1);
     CameraPick(camera, static_cast<float>(input.MouseX()), static_cast<float>(input.MouseY()));
-    EntityPickMode(mesh, 0, 1);
+    EntityPickMode(mesh, PICK_NONE, 1);
     if (hidden) HideEntity(mesh);
     if (PickedEntity() != mesh) return std::nullopt;
   }

@@ -90,7 +90,7 @@ int main() {
   map.LoadBSP(path.string());
   std::filesystem::remove(path);
   TMesh* level = map.bright_mesh.get();
-  EntityPickMode(level, 2, 0);
+  EntityPickMode(level, PICK_POLYGON, 0);
   EntityType(level, LEVEL, 0);
   std::printf("\nLarge level's bright mesh: %d triangles in %d surfaces\n", level->CountTriangles(),
               CountSurfaces(level));
@@ -154,7 +154,7 @@ int main() {
     EntityType(walker, PLAYER, 0);
     walkers.push_back(walker);
   }
-  Collisions(PLAYER, LEVEL, 2, 3);
+  Collisions(PLAYER, LEVEL, COLLISION_POLYGON, RESPONSE_SLIDE_LEVEL);
   auto move_all = [&] {
     for (TPivot* walker : walkers) {
       TurnEntity(walker, 0, within(-5, 5), 0, 0);

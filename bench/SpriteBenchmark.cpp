@@ -98,7 +98,7 @@ TPivot* IndividualSprites(TTexture* texture) {
   for (int i = 0; i < SPRITES; ++i) {
     TSprite* sprite = CreateSprite(group);
     EntityTexture(sprite, texture, 0, 0);
-    EntityBlend(sprite, TBrush::BLEND_ADD);
+    EntityBlend(sprite, BLEND_ADD);
     PlaceSprite(sprite, i);
   }
   return group;
@@ -107,7 +107,7 @@ TPivot* IndividualSprites(TTexture* texture) {
 // The same 10,000 as members of one batch.
 TBatchSpriteMesh* BatchedSprites(const std::string& texture_file,
                                  std::vector<TBatchSprite*>& members) {
-  TBatchSpriteMesh* batch = LoadBatchTexture(texture_file, TTexture::COLOUR, 1);
+  TBatchSpriteMesh* batch = LoadBatchTexture(texture_file, TEXTURE_COLOUR, 1);
   for (int i = 0; i < SPRITES; ++i) {
     TBatchSprite* member = CreateBatchSprite(batch);
     PlaceSprite(member, i);
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
   TCamera* camera = CreateCamera(nullptr);
   CameraRange(camera, 1, 1000);
   CameraClsColor(camera, 20, 30, 40);
-  TLight* light = CreateLight(1, nullptr);
+  TLight* light = CreateLight(LIGHT_DIRECTIONAL, nullptr);
   RotateEntity(light, 30, 20, 0, 0);
 
   std::printf("%s, %d x %d, median of %d frames after a first one (ms)\n",
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
               "ratio");
 
   // Both sets exist throughout; each frame shows one of them.
-  TTexture* texture = LoadTexture(texture_file, TTexture::COLOUR);
+  TTexture* texture = LoadTexture(texture_file, TEXTURE_COLOUR);
   TPivot* individual = IndividualSprites(texture);
   std::vector<TBatchSprite*> members;
   TBatchSpriteMesh* batch = BatchedSprites(texture_file, members);

@@ -103,7 +103,7 @@ Split Measure(const std::string& path) {
   glDeleteTextures(1, &name);
 
   split.load = BenchTiming::MedianMs(RUNS, [&] {
-    TTexture* texture = TTexture::LoadTexture(path, TTexture::COLOUR | TTexture::MIPMAPPED, nullptr);
+    TTexture* texture = TTexture::LoadTexture(path, TEXTURE_COLOUR | TEXTURE_MIPMAPPED, nullptr);
     glFinish();
     texture->FreeTexture();
     delete texture;

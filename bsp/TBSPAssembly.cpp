@@ -21,8 +21,6 @@ namespace {
 constexpr int SURFACE_VERTEX_BUDGET = 65000;
 // Triangle corners are 16-bit indices, so no surface may hold more vertices than this.
 constexpr int SURFACE_VERTEX_LIMIT = 65536;
-constexpr int FULL_BRIGHT_NO_CULLING = 1 | 16;
-constexpr int VERTEX_COLORS_NO_CULLING = 2 | 16;
 
 template <typename Table>
 bool InTable(int64_t index, const Table& table) {
@@ -227,8 +225,8 @@ int TBSP::Q3BSP_AssembleModel() {
   TMesh* color = CreateMesh(nullptr);
   bright_mesh = EntityHandle<TMesh>(bright);
   color_mesh = EntityHandle<TMesh>(color);
-  EntityFX(bright, FULL_BRIGHT_NO_CULLING);
-  EntityFX(color, VERTEX_COLORS_NO_CULLING);
+  EntityFX(bright, FX_FULL_BRIGHT | FX_NO_CULLING);
+  EntityFX(color, FX_VERTEX_COLORS | FX_NO_CULLING);
   const MapTables& t = Tables();
   TextureRules textures(t, BSP_TextureExcludes);
   AssemblyPlan plan = PlanAssembly(*this, textures, PatchSubdivisions());

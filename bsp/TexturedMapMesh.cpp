@@ -19,6 +19,7 @@
 #include "bsp/MapTables.h"
 #include "bsp/PatchTessellator.h"
 #include "bsp/TBSP.h"
+#include "engine/api/EntityFunctions.h"
 #include "engine/geometry/TBrush.h"
 #include "engine/geometry/TMesh.h"
 #include "engine/geometry/TSurface.h"
@@ -34,7 +35,7 @@ constexpr int SURFACE_VERTEX_LIMIT = 65536;
 // get them. Only the surfaces whose colour is their vertices' take vertex colours: flat ones and
 // those lit without a lightmap; for the others the colours would all be white, and leaving them
 // out spares the rasteriser a value to carry to every pixel.
-constexpr int MESH_FX = TBrush::FX_FULL_BRIGHT;
+constexpr int MESH_FX = FX_FULL_BRIGHT;
 constexpr float FOG_ALPHA = 0.5f;
 // Overbright: with a combiner that doubles, the light is doubled beforehand; without, quadrupled.
 constexpr int COMBINED_SCALE = 2;
@@ -42,14 +43,14 @@ constexpr int PASS_SCALE = 4;
 constexpr int LIGHTMAP_UV_SET = 1;
 // Mipmaps from the nearest level, as other engines draw these levels: blending two levels costs
 // a software renderer a third of the frame.
-constexpr int TEXTURE_FLAGS = TTexture::COLOUR | TTexture::MIPMAPPED | TTexture::NEAREST_MIPMAP;
+constexpr int TEXTURE_FLAGS = TEXTURE_COLOUR | TEXTURE_MIPMAPPED | TEXTURE_NEAREST_MIPMAP;
 // Lightmaps are drawn from their full size alone, filtered bilinearly, as the games draw them:
 // the pages' smaller levels would blend neighbouring lightmaps at their edges. The levels are
 // still made, since a software renderer samples from a mipmapped texture held to its first level
 // faster than from one without levels, and far faster than blending two levels (a tenth of
 // the frame on oacmpctf3).
-constexpr int LIGHTMAP_FLAGS = TTexture::COLOUR | TTexture::MIPMAPPED | TTexture::NEAREST_MIPMAP |
-                               TTexture::FULL_SIZE_LEVEL | TTexture::CLAMP_U | TTexture::CLAMP_V;
+constexpr int LIGHTMAP_FLAGS = TEXTURE_COLOUR | TEXTURE_MIPMAPPED | TEXTURE_NEAREST_MIPMAP |
+                               TEXTURE_FULL_SIZE_LEVEL | TEXTURE_CLAMP_U | TEXTURE_CLAMP_V;
 
 // What the faces of one surface share.
 struct GroupKey {
@@ -95,7 +96,7 @@ public:
   // Uploads a picture decoded whole in the ways its materials draw it.
   void UploadImage(const Pixmap& image, const std::string& name, bool plain, bool masked) {
     if (plain) Texture(&image, name, TEXTURE_FLAGS);
-    if (masked) Texture(&image, name, TEXTURE_FLAGS | TTexture::MASKED);
+    if (masked) Texture(&image, name, TEXTURE_FLAGS | TEXTURE_MASKED);
   }
 
   // Fills the surfaces, once every material has its picture, and places the meshes.
@@ -122,12 +123,12 @@ private:
     // In the first unit the lightmap takes the place of the colour it would multiply, which is
     // white for every lightmapped face: the same picture, and a software renderer need not carry
     // that colour to every pixel (a twentieth of a textured frame).
-    texture->TextureBlend(multitexture ? TTexture::BLEND_REPLACE : TTexture::BLEND_MODULATE);
+    texture->TextureBlend(multitexture ? TEXTURE_BLEND_REPLACE : TEXTURE_BLEND_MODULATE);
     return texture;
   }
 
   TTexture* ImageTexture(const Material& material) {
-    const int flags = material.alpha_test ? TEXTURE_FLAGS | TTexture::MASKED : TEXTURE_FLAGS;
+    const int flags = material.alpha_test ? TEXTURE_FLAGS | TEXTURE_MASKED : TEXTURE_FLAGS;
     if (material.image < 0) return Texture(nullptr, "missing texture", flags);
     return Texture(&map.Image(material.image), map.image_names[static_cast<size_t>(material.image)], flags);
   }
@@ -142,7 +143,7 @@ private:
     TTexture* texture = TTexture::CreateTextureFromPixmap(std::move(pixels), name, flags);
     // In the second unit the texture doubles the light it multiplies; drawn alone it multiplies
     // the vertex colours, and the lightmap pass lays the light over.
-    if (texture) texture->TextureBlend(multitexture ? TTexture::BLEND_MODULATE_2X : TTexture::BLEND_MODULATE);
+    if (texture) texture->TextureBlend(multitexture ? TEXTURE_BLEND_MODULATE_2X : TEXTURE_BLEND_MODULATE);
     textures.emplace(key, texture);
     return texture;
   }
@@ -245,7 +246,7 @@ private:
       if (material.translucent) brush.BrushAlpha(FOG_ALPHA);
       // Every vertex has the one colour, so each triangle takes its colour whole instead of
       // blending it across: a third less work on the sky, which may fill half the picture.
-      brush.BrushFX(TBrush::FX_VERTEX_COLORS | TBrush::FX_FLAT_SHADED);
+      brush.BrushFX(FX_VERTEX_COLORS | FX_FLAT_SHADED);
       return brush;
     }
     // The lightmap goes first and the texture last: the last layer decides the alpha test. A
@@ -255,14 +256,14 @@ private:
       if (TTexture* light = lightmap_pages[static_cast<size_t>(group.key.page)]) brush.BrushTexture(light, 0, layer++);
     }
     if (TTexture* texture = ImageTexture(material)) brush.BrushTexture(texture, 0, layer);
-    int fx = material.two_sided ? TBrush::FX_NO_CULLING : 0;
-    if (group.key.page < 0) fx |= TBrush::FX_VERTEX_COLORS;
+    int fx = material.two_sided ? FX_NO_CULLING : 0;
+    if (group.key.page < 0) fx |= FX_VERTEX_COLORS;
     switch (material.blend) {
-      case ShaderScripts::Blend::ADD: brush.BrushBlend(TBrush::BLEND_ADD); break;
-      case ShaderScripts::Blend::FILTER: brush.BrushBlend(TBrush::BLEND_MULTIPLY); break;
+      case ShaderScripts::Blend::ADD: brush.BrushBlend(BLEND_ADD); break;
+      case ShaderScripts::Blend::FILTER: brush.BrushBlend(BLEND_MULTIPLY); break;
       case ShaderScripts::Blend::ALPHA:
-        brush.BrushBlend(TBrush::BLEND_ALPHA);
-        fx |= TBrush::FX_FORCE_ALPHA;
+        brush.BrushBlend(BLEND_ALPHA);
+        fx |= FX_FORCE_ALPHA;
         break;
       case ShaderScripts::Blend::OPAQUE: break;
     }
@@ -284,7 +285,7 @@ private:
       TBrush pass_brush;
       if (pass) {
         if (TTexture* light = lightmap_pages[static_cast<size_t>(groups[g].key.page)]) pass_brush.BrushTexture(light, 0, 0);
-        pass_brush.BrushBlend(TBrush::BLEND_MULTIPLY);
+        pass_brush.BrushBlend(BLEND_MULTIPLY);
       }
       for (const auto& [vertices, triangles] : groups[g].surfaces) {
         TSurface* surface = MeshOf(groups[g])->CreateSurface(&brush);

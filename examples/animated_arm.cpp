@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   TCamera* camera = CreateCamera(nullptr);
   PositionEntity(camera, 0, 2.5f, -7, 0);
   CameraClsColor(camera, 32, 40, 56);
-  TLight* light = CreateLight(1, nullptr);
+  TLight* light = CreateLight(LIGHT_DIRECTIONAL, nullptr);
   RotateEntity(light, 40, 30, 0, 0);
 
   // The world is updated once a tick of a 60 Hz timer, so the arm moves at the same speed on

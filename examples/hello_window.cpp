@@ -7,7 +7,7 @@ int main() {
   Graphics3D(800, 600, 0, 2, 60, -1);
   TCamera* camera = CreateCamera(nullptr);
   PositionEntity(camera, 0, 0, -4, 0);
-  TLight* light = CreateLight(1, nullptr);
+  TLight* light = CreateLight(LIGHT_DIRECTIONAL, nullptr);
   RotateEntity(light, 45, 30, 0, 0);
   TMesh* cube = CreateCube(nullptr);
   EntityColor(cube, 240, 150, 60);

@@ -17,14 +17,13 @@
 
 namespace {
 
-constexpr int PICK_TRIANGLES = 2;
 constexpr int WINDOW_HEIGHT = 600;
 
 TMesh* AddShape(TMesh* shape, const char* name, float x, int r, int g, int b) {
   NameEntity(shape, name);
   PositionEntity(shape, x, 0, 0, 0);
   EntityColor(shape, static_cast<float>(r), static_cast<float>(g), static_cast<float>(b));
-  EntityPickMode(shape, PICK_TRIANGLES, 1);
+  EntityPickMode(shape, PICK_POLYGON, 1);
   return shape;
 }
 
@@ -52,7 +51,7 @@ int main() {
   TMesh* dot = CreateSphere(8, nullptr);
   ScaleEntity(dot, 0.08f, 0.08f, 0.08f, 0);
   EntityColor(dot, 255, 230, 0);
-  EntityFX(dot, 1);  // full-bright
+  EntityFX(dot, FX_FULL_BRIGHT);
   HideEntity(dot);
 
   TCamera* camera = CreateCamera(nullptr);
@@ -60,7 +59,7 @@ int main() {
   PositionEntity(camera, -3, 4, -9, 0);
   RotateEntity(camera, 24, 0, 0, 0);
   CameraClsColor(camera, 40, 44, 52);
-  TLight* light = CreateLight(1, nullptr);
+  TLight* light = CreateLight(LIGHT_DIRECTIONAL, nullptr);
   RotateEntity(light, 40, 30, 0, 0);
 
   TTimer* timer = CreateTimer(60);

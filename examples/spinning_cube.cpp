@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
 
   TMesh* cube = CreateCube(nullptr);
   // Flag 1: colour. A file that cannot be loaded gives no texture and leaves the cube plain.
-  TTexture* crate = LoadTexture(image, 1);
+  TTexture* crate = LoadTexture(image, TEXTURE_COLOUR);
   EntityTexture(cube, crate, 0, 0);
 
   TCamera* camera = CreateCamera(nullptr);
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   PointEntity(camera, cube, 0);
   CameraClsColor(camera, 32, 48, 64);
 
-  TLight* light = CreateLight(1, nullptr);
+  TLight* light = CreateLight(LIGHT_DIRECTIONAL, nullptr);
   RotateEntity(light, 45, 30, 0, 0);
 
   TTimer* timer = CreateTimer(60);

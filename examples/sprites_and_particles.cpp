@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int COLOUR = 1;       // texture flag: colour only
 constexpr int FREE_SPRITE = 2;  // view mode: the sprite keeps its own orientation
 constexpr int SPARKS = 300;
 constexpr float GRAVITY = 0.012f;  // units per tick, per tick
@@ -50,7 +49,7 @@ int main() {
   PositionEntity(camera, 0, 4, -10, 0);
   RotateEntity(camera, 10, 0, 0, 0);
   CameraClsColor(camera, 16, 20, 40);
-  TLight* light = CreateLight(1, nullptr);
+  TLight* light = CreateLight(LIGHT_DIRECTIONAL, nullptr);
   RotateEntity(light, 50, 20, 0, 0);
 
   TMesh* ground = CreateCube(nullptr);
@@ -62,21 +61,21 @@ int main() {
   PositionEntity(fountain, 0, 0.6f, 0, 0);
 
   // A sprite loaded with a colour-only texture is drawn additively; brighter where it overlaps.
-  TSprite* rolling = LoadSprite(crate_image, COLOUR, nullptr);
-  EntityBlend(rolling, 1);  // but a crate should hide what lies behind it
+  TSprite* rolling = LoadSprite(crate_image, TEXTURE_COLOUR, nullptr);
+  EntityBlend(rolling, BLEND_ALPHA);  // but a crate should hide what lies behind it
   ScaleSprite(rolling, 1.2f, 1.2f);
   PositionEntity(rolling, -4, 3.5f, 1, 0);
-  TSprite* glow = LoadSprite(spark_image, COLOUR, nullptr);
+  TSprite* glow = LoadSprite(spark_image, TEXTURE_COLOUR, nullptr);
   EntityColor(glow, 255, 160, 40);
   ScaleSprite(glow, 3, 3);
   PositionEntity(glow, 4, 3.5f, 1, 0);
-  TSprite* free = LoadSprite(crate_image, COLOUR, nullptr);
-  EntityBlend(free, 1);
+  TSprite* free = LoadSprite(crate_image, TEXTURE_COLOUR, nullptr);
+  EntityBlend(free, BLEND_ALPHA);
   SpriteViewMode(free, FREE_SPRITE);
   PositionEntity(free, 0, 6.5f, 3, 0);
 
   // The batch gets its texture first; every batch sprite made afterwards joins it.
-  LoadBatchTexture(spark_image, COLOUR, 1);
+  LoadBatchTexture(spark_image, TEXTURE_COLOUR, 1);
   std::mt19937 random(7);
   std::vector<Spark> sparks(SPARKS);
   for (int i = 0; i < SPARKS; ++i) {

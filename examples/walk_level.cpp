@@ -19,9 +19,6 @@ constexpr int WIDTH = 960;
 constexpr int HEIGHT = 600;
 constexpr int WALKER = 1;
 constexpr int LEVEL = 2;
-// Collision response: slide along what it meets, but no further sideways than it moved, so
-// that standing on a slope does not slide it downhill.
-constexpr int LEVEL_SLIDE = 3;
 constexpr float RADIUS = 16;        // the walker's ellipsoid across, in level units
 constexpr float HALF_HEIGHT = 28;   // and up
 constexpr float EYE_HEIGHT = 20;    // the eyes above the ellipsoid's centre
@@ -81,7 +78,7 @@ int main(int argc, char** argv) {
   HideEntity(LevelMesh(level, 1));
   TMesh* ground = LevelMesh(level, 2);
   EntityType(ground, LEVEL, 0);
-  EntityPickMode(ground, 2, 0);
+  EntityPickMode(ground, PICK_POLYGON, 0);
 
   const Spawn spawn = FindSpawn(level);
   TPivot* walker = CreatePivot(nullptr);
@@ -89,14 +86,16 @@ int main(int argc, char** argv) {
   RotateEntity(walker, 0, spawn.yaw, 0, 0);
   EntityRadius(walker, RADIUS, HALF_HEIGHT);
   EntityType(walker, WALKER, 0);
-  Collisions(WALKER, LEVEL, 2, LEVEL_SLIDE);
+  // It slides along what it meets, but no further sideways than it moved, so that standing on a
+  // slope does not slide it downhill.
+  Collisions(WALKER, LEVEL, COLLISION_POLYGON, RESPONSE_SLIDE_LEVEL);
 
   // The walker turns left and right; the eyes alone look up and down.
   TCamera* eyes = CreateCamera(walker);
   PositionEntity(eyes, 0, EYE_HEIGHT, 0, 0);
   CameraRange(eyes, 2, 30000);
   CameraClsColor(eyes, 120, 160, 210);
-  TLight* sun = CreateLight(1, nullptr);
+  TLight* sun = CreateLight(LIGHT_DIRECTIONAL, nullptr);
   RotateEntity(sun, 50, 30, 0, 0);
   AmbientLight(110, 110, 120);
 

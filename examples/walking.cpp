@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   HideEntity(LevelMesh(map, 1));
   TMesh* level = LevelMesh(map, 2);
   EntityType(level, LEVEL, 0);
-  EntityPickMode(level, 2, 0);
+  EntityPickMode(level, PICK_POLYGON, 0);
 
   // Start above the middle of the level, on whatever lies below.
   level->GetBounds();
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   PositionEntity(player, x, ground + 40, z, 0);
   EntityRadius(player, 16, 28);
   EntityType(player, PLAYER, 0);
-  Collisions(PLAYER, LEVEL, 2, 3);
+  Collisions(PLAYER, LEVEL, COLLISION_POLYGON, RESPONSE_SLIDE_LEVEL);
   TMesh* body = CreateSphere(12, player);
   ScaleEntity(body, 16, 28, 16, 0);
   EntityColor(body, 230, 140, 40);
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   RotateEntity(camera, 15, 0, 0, 0);
   CameraRange(camera, 4, 20000);
   CameraClsColor(camera, 120, 160, 210);
-  TLight* light = CreateLight(1, nullptr);
+  TLight* light = CreateLight(LIGHT_DIRECTIONAL, nullptr);
   RotateEntity(light, 50, 30, 0, 0);
 
   TMesh* marker = CreateMesh(nullptr);
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   EntityColor(marker, 255, 230, 0);
   // Full-bright and seen from both sides; a mesh with effects is never culled, so its stale
   // bounds do not matter.
-  EntityFX(marker, TBrush::FX_FULL_BRIGHT | TBrush::FX_NO_CULLING);
+  EntityFX(marker, FX_FULL_BRIGHT | FX_NO_CULLING);
   HideEntity(marker);
 
   TTimer* timer = CreateTimer(60);

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int DIRECTIONAL_LIGHT = 1;
 constexpr float ORBIT_DEGREES_PER_TICK = 0.25f;
 constexpr float DRAG_DEGREES_PER_PIXEL = 0.4f;
 constexpr float MAX_PITCH = 85.0f;
@@ -54,7 +53,7 @@ std::vector<TTexture*> MaskedTextures(const std::vector<TMesh*>& meshes) {
   std::vector<TTexture*> masked;
   auto take = [&](const TBrush& brush) {
     for (TTexture* texture : brush.tex) {
-      if (texture != nullptr && (texture->flags & TTexture::MASKED) != 0 &&
+      if (texture != nullptr && (texture->flags & TEXTURE_MASKED) != 0 &&
           std::find(masked.begin(), masked.end(), texture) == masked.end()) {
         masked.push_back(texture);
       }
@@ -132,7 +131,7 @@ bool ModelViewer::SetUpScene(TMesh& model, TTexture* skin, std::string& error) {
 
   CameraClsColor(camera_, 40, 44, 52);
   // The light turns with the camera, so that the side in view is always lit.
-  light_ = CreateLight(DIRECTIONAL_LIGHT, pivot_);
+  light_ = CreateLight(LIGHT_DIRECTIONAL, pivot_);
   RotateEntity(light_, 35, -30, 0, 0);
   AmbientLight(90, 90, 100);
 
@@ -266,7 +265,7 @@ void ModelViewer::Draw() {
   // see-through model does: the whole model would go. Blending alone leaves the masked-out
   // pixels out there, as their alpha is 0.
   for (TTexture* texture : masked_) {
-    texture->flags = bones ? texture->flags & ~TTexture::MASKED : texture->flags | TTexture::MASKED;
+    texture->flags = bones ? texture->flags & ~TEXTURE_MASKED : texture->flags | TEXTURE_MASKED;
   }
   HideEntity(skeleton_->Lines());
   Wireframe(view_mode_ == WIREFRAME ? 1 : 0);

@@ -37,7 +37,7 @@ Skeleton::Skeleton(TEntity& model) {
   }
   width_ = longest * WIDTH_SHARE;
   EntityColor(lines_, LINE_COLOUR[0], LINE_COLOUR[1], LINE_COLOUR[2]);
-  EntityFX(lines_, TBrush::FX_FULL_BRIGHT | TBrush::FX_NO_CULLING);
+  EntityFX(lines_, FX_FULL_BRIGHT | FX_NO_CULLING);
   EntityOrder(lines_, LINE_ORDER);
   HideEntity(lines_);
 }

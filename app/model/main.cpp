@@ -33,7 +33,7 @@ TMesh* LoadModel(const std::string& path) {
 bool LoadSkin(const std::string& path, TTexture*& skin) {
   skin = nullptr;
   if (path.empty()) return true;
-  skin = LoadTexture(path, TTexture::COLOUR | TTexture::MASKED);
+  skin = LoadTexture(path, TEXTURE_COLOUR | TEXTURE_MASKED);
   if (skin != nullptr) return true;
   std::fflush(stdout);
   std::fprintf(stderr, "tarvik-model: %s: cannot be read as an image\n", path.c_str());

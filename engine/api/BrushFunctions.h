@@ -32,9 +32,9 @@ int BrushAlpha(TBrush* brush, float a);
 int BrushShininess(TBrush* brush, float s);
 // Puts texture (at frame) in layer index, 0-7.
 int BrushTexture(TBrush* brush, TTexture* texture, int frame, int index);
-// Sets the blend mode: 1 alpha, 2 multiply, 3 add.
+// Sets the blend mode (BLEND_, see EntityBlend).
 int BrushBlend(TBrush* brush, int blend);
-// Sets the effect bits (see EntityFX).
+// Sets the effect bits (FX_, or-ed; see EntityFX).
 int BrushFX(TBrush* brush, int fx);
 // 1 if the two brushes draw alike (both none counts as alike), else 0.
 int CompareBrushes(TBrush* a, TBrush* b);

@@ -10,10 +10,24 @@ class TSurface;
 // queries return the operation's result. Functions given no entity do nothing and return 0
 // (or none).
 
+// Collision methods, for Collisions: what of the obstacle the mover's ellipsoid meets, the sphere
+// of its EntityRadius, a mesh's triangles, or its EntityBox.
+
+inline constexpr int COLLISION_SPHERE = 1;
+inline constexpr int COLLISION_POLYGON = 2;
+inline constexpr int COLLISION_BOX = 3;
+
+// Collision responses, for Collisions: on contact the mover stops, slides along what it met, or
+// slides no further sideways than it moved (it does not slip down slopes).
+
+inline constexpr int RESPONSE_STOP = 1;
+inline constexpr int RESPONSE_SLIDE = 2;
+inline constexpr int RESPONSE_SLIDE_LEVEL = 3;
+
 // Rules and set-up.
 
-// Makes movers of src_type collide with obstacles of dest_type: method 1 sphere, 2 polygons,
-// 3 box; response 1 stop, 2 slide, 3 slide no further sideways than the move.
+// Makes movers of src_type collide with obstacles of dest_type by method (COLLISION_) with
+// response (RESPONSE_).
 int Collisions(int src_type, int dest_type, int method, int response);
 // Removes every collision rule.
 int ClearCollisions();

@@ -41,6 +41,25 @@ int TurnEntity(TEntity* ent, float pitch, float yaw, float roll, int global);
 // Turns the entity so that its forward axis (+z) faces target, then sets its roll.
 int PointEntity(TEntity* ent, TEntity* target, float roll);
 
+// Blend modes, for EntityBlend and BrushBlend: how a surface meets what lies behind it, alpha
+// blended, multiplied or added (the last two draw it as transparent). On an entity, BLEND_NONE
+// leaves each surface its own.
+
+inline constexpr int BLEND_NONE = 0;
+inline constexpr int BLEND_ALPHA = 1;
+inline constexpr int BLEND_MULTIPLY = 2;
+inline constexpr int BLEND_ADD = 3;
+
+// Effect bits, for EntityFX and BrushFX, or-ed together: full-bright (lit as by white ambient
+// light), vertex colours, flat shading, no fog, both sides drawn, forced transparency.
+
+inline constexpr int FX_FULL_BRIGHT = 1;
+inline constexpr int FX_VERTEX_COLORS = 2;
+inline constexpr int FX_FLAT_SHADED = 4;
+inline constexpr int FX_NO_FOG = 8;
+inline constexpr int FX_NO_CULLING = 16;
+inline constexpr int FX_FORCE_ALPHA = 32;
+
 // Appearance: everything but order and visibility writes into the entity's own brush.
 
 // Sets the entity's colour, 0-255 a channel.
@@ -52,10 +71,9 @@ int EntityShininess(TEntity* ent, float s);
 // Puts texture (at frame) in layer index 0-7 of the entity's brush; meant for meshes, other kinds
 // take it into their own brush the same way.
 int EntityTexture(TEntity* ent, TTexture* texture, int frame, int index);
-// Sets the blend mode: 1 alpha, 2 multiply, 3 add; a mesh passes it on to its surfaces.
+// Sets the blend mode (BLEND_); a mesh passes it on to its surfaces.
 int EntityBlend(TEntity* ent, int blend);
-// Sets the effect bits: 1 full-bright, 2 vertex colours, 4 flat, 8 no fog, 16 both sides,
-// 32 forced transparency.
+// Sets the effect bits (FX_, or-ed).
 int EntityFX(TEntity* ent, int fx);
 // Fades the entity out between near_distance and far_distance from the camera.
 int EntityAutoFade(TEntity* ent, float near_distance, float far_distance);

@@ -9,8 +9,18 @@ class TSurface;
 // Finds the nearest pickable entity along a ray or a swept sphere; the Picked functions give
 // what the last pick found. A pick given no camera or entity finds nothing.
 
-// Makes the entity pickable: mode 0 not pickable, 1 sphere, 2 the mesh's triangles, 3 box;
-// obscurer is kept with the entity for line-of-sight use; no pick consults it.
+// Pick modes, for EntityPickMode: what of the entity a pick hits. PICK_SPHERE is the sphere of the
+// entity's EntityRadius, PICK_POLYGON a mesh's triangles, PICK_BOX its EntityBox.
+
+inline constexpr int PICK_NONE = 0;
+inline constexpr int PICK_SPHERE = 1;
+inline constexpr int PICK_POLYGON = 2;
+inline constexpr int PICK_BOX = 3;
+
+// Picking.
+
+// Makes the entity pickable by mode (PICK_NONE makes it unpickable again); obscurer is kept with
+// the entity for line-of-sight use; no pick consults it.
 int EntityPickMode(TEntity* ent, int mode, int obscurer);
 // The entity under window pixel (x, y), counted from the top left, seen through cam.
 TEntity* CameraPick(TCamera* cam, float x, float y);

@@ -70,10 +70,17 @@ float ProjectedZ();
 // zero; a value that is not a number gives 0, one beyond the int range the nearest int).
 int EntityInView(TEntity* ent, TCamera* cam);
 
+// Light types, for CreateLight: a directional light shines along its +z from afar, a point light
+// from its position all round, a spot light from its position within its cone.
+
+inline constexpr int LIGHT_DIRECTIONAL = 1;
+inline constexpr int LIGHT_POINT = 2;
+inline constexpr int LIGHT_SPOT = 3;
+
 // Lights.
 
-// A new light under parent (may be none): type 1 directional, 2 point, 3 spot. None when every
-// GL light is taken.
+// A new light of type (LIGHT_DIRECTIONAL, LIGHT_POINT or LIGHT_SPOT) under parent (may be none).
+// None when every GL light is taken.
 TLight* CreateLight(int type, TEntity* parent);
 // Sets the light's colour, 0-255 a channel.
 int LightColor(TLight* light, float red, float green, float blue);

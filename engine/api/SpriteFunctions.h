@@ -18,7 +18,7 @@ class TSprite;
 // A new sprite under parent (may be none), two units across.
 TSprite* CreateSprite(TEntity* parent);
 // A sprite showing the image in file (tex_flag as for LoadTexture); drawn additively unless
-// tex_flag has alpha (2) or masked (4).
+// tex_flag has TEXTURE_ALPHA or TEXTURE_MASKED.
 TSprite* LoadSprite(const std::string& file, int tex_flag, TEntity* parent);
 // Rolls the sprite by angle degrees in the screen plane (not in view mode 2).
 int RotateSprite(TSprite* sprite, float angle);
@@ -39,8 +39,8 @@ TBatchSprite* CreateBatchSprite(TEntity* parent);
 // Returns the mesh of batch batch_id (1 to 65,535), making the batch if it does not exist (and
 // no other); below 1 means the last batch made, batch 1 when there is none; none past 65,535.
 TBatchSpriteMesh* CreateBatchMesh(int batch_id);
-// Gives batch batch_id the texture in file, drawn additively unless tex_flag has alpha (2) or
-// masked (4); returns the batch's mesh.
+// Gives batch batch_id the texture in file, drawn additively unless tex_flag has TEXTURE_ALPHA
+// or TEXTURE_MASKED; returns the batch's mesh.
 TBatchSpriteMesh* LoadBatchTexture(const std::string& file, int tex_flag, int batch_id);
 // Attaches batch batch_id's mesh to entity.
 int BatchSpriteParent(int batch_id, TEntity* entity, int global);

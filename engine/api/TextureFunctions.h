@@ -7,17 +7,43 @@ class TTexture;
 
 // Textures
 //
-// Texture flags: 1 colour, 2 alpha, 4 masked (black is transparent), 8 mipmapped, 16 clamp u,
-// 32 clamp v, 64 sphere map, 128 cube map; with 8, 1024 takes minified texels from the nearest
-// level alone instead of blending two (faster where texturing is done in software), and 2048
-// draws from the full-size level alone, for a sheet of separate pictures whose smaller levels
-// would blend them into each other at their edges. Every load of a 2D texture makes a new texture; a
-// loaded cube map is shared with every later load of the same file, flags and settings (blend,
-// scale, position, rotation). Cube faces are numbered 0-5: left, front, right, back, up, down,
-// each pictured as seen from inside the cube: the four around it upright, the up face with its
-// top towards the back, the down face with its top towards the front. Textures stay
-// registered, and alive, until FreeTexture; brushes may keep referring to a freed texture.
-// Functions given no texture do nothing and return 0 (TextureName returns "").
+// Every load of a 2D texture makes a new texture; a loaded cube map is shared with every later
+// load of the same file, flags and settings (blend, scale, position, rotation). Cube faces are
+// numbered 0-5: left, front, right, back, up, down, each pictured as seen from inside the cube:
+// the four around it upright, the up face with its top towards the back, the down face with its
+// top towards the front. Textures stay registered, and alive, until FreeTexture; brushes may
+// keep referring to a freed texture. Functions given no texture do nothing and return 0
+// (TextureName returns "").
+
+// Texture flags, or-ed together: colour; alpha (an image without alpha takes it from its
+// colour); masked (black is transparent); mipmapped; clamped across u or v instead of repeated;
+// a sphere map or a cube map, which look the texture up by the view. With TEXTURE_MIPMAPPED,
+// TEXTURE_NEAREST_MIPMAP takes minified texels from the nearest level alone instead of blending
+// two (faster where texturing is done in software), and TEXTURE_FULL_SIZE_LEVEL draws from the
+// full-size level alone, for a sheet of separate pictures whose smaller levels would blend them
+// into each other at their edges.
+
+inline constexpr int TEXTURE_COLOUR = 1;
+inline constexpr int TEXTURE_ALPHA = 2;
+inline constexpr int TEXTURE_MASKED = 4;
+inline constexpr int TEXTURE_MIPMAPPED = 8;
+inline constexpr int TEXTURE_CLAMP_U = 16;
+inline constexpr int TEXTURE_CLAMP_V = 32;
+inline constexpr int TEXTURE_SPHERE_MAP = 64;
+inline constexpr int TEXTURE_CUBE_MAP = 128;
+inline constexpr int TEXTURE_NEAREST_MIPMAP = 1024;
+inline constexpr int TEXTURE_FULL_SIZE_LEVEL = 2048;
+
+// Texture blend modes, for TextureBlend: how the texture combines with what lies below it, the
+// surface's lit colour or the layer before: it replaces it, multiplies it (the default), is added
+// to it, is combined with it by a dot product (for normal maps), or multiplies it twice as
+// bright.
+
+inline constexpr int TEXTURE_BLEND_REPLACE = 1;
+inline constexpr int TEXTURE_BLEND_MODULATE = 2;
+inline constexpr int TEXTURE_BLEND_ADD = 3;
+inline constexpr int TEXTURE_BLEND_DOT3 = 4;
+inline constexpr int TEXTURE_BLEND_MODULATE_2X = 5;
 
 // Creating and loading.
 
@@ -48,8 +74,7 @@ int TextureFilter(const std::string& text, int flags);
 
 // How the texture is applied.
 
-// Sets how the texture combines with what lies below: 0 or 1 replace, 2 modulate, 3 add,
-// 4 dot-3, 5 modulate twice as bright.
+// Sets how the texture combines with what lies below (TEXTURE_BLEND_; 0 replaces as well).
 int TextureBlend(TTexture* texture, int blend);
 // Sets the vertices' texture coordinate set, 0 or 1, that the texture uses.
 int TextureCoords(TTexture* texture, int coords);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/api/CollisionFunctions.h"
 #include "engine/collision/TCollisionPair.h"
 
 namespace {
@@ -45,8 +46,7 @@ bool SweepState::Respond(const HitRecord& record, int response, TVector& contact
     remaining *= 1.0f - u;
     remaining_horizontal *= 1.0f - u;
   }
-  if (response != TCollisionPair::RESPONSE_SLIDE &&
-      response != TCollisionPair::RESPONSE_SLIDE_LEVEL) {
+  if (response != RESPONSE_SLIDE && response != RESPONSE_SLIDE_LEVEL) {
     destination = start;
     return false;
   }
@@ -76,7 +76,7 @@ bool SweepState::Respond(const HitRecord& record, int response, TVector& contact
   if (!(motion.Dot(initial_direction) > 0.0f)) return StopAtStart();
   // The level slide limits only the travel across: a slide straight down a wall has none, and
   // keeps all of its fall.
-  const bool level = response == TCollisionPair::RESPONSE_SLIDE_LEVEL;
+  const bool level = response == RESPONSE_SLIDE_LEVEL;
   const float length = level ? HorizontalLength(motion) : motion.Length();
   const float allowed = level ? remaining_horizontal : remaining;
   if (length > allowed) motion = motion.Multiply(allowed / length);

@@ -1,5 +1,6 @@
 #include "engine/collision/SweepTarget.h"
 
+#include "engine/api/CollisionFunctions.h"
 #include "engine/collision/SweepTest.h"
 #include "engine/collision/TColTree.h"
 #include "engine/geometry/TMesh.h"
@@ -24,7 +25,7 @@ bool SweepTarget::FromEntity(TEntity& entity, int method, SweepTarget& target) {
   target.box_h = entity.box_h;
   target.box_d = entity.box_d;
   auto* mesh = dynamic_cast<TMesh*>(&entity);
-  if (mesh == nullptr || mesh->col_tree == nullptr) return method != SweepTest::METHOD_POLYGON;
+  if (mesh == nullptr || mesh->col_tree == nullptr) return method != COLLISION_POLYGON;
   mesh->col_tree->TreeCheck(mesh);
   target.tree = mesh->col_tree->c_col_tree.get();
   return true;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/api/CollisionFunctions.h"
 #include "engine/collision/CollisionTree.h"
 
 namespace {
@@ -95,14 +96,14 @@ bool SweepTest::Detect(const TVector& origin, const TVector& direction, float r,
                        const SweepTarget& target, int method, HitRecord& record) {
   bool hit = false;
   switch (method) {
-    case METHOD_SPHERE:
+    case COLLISION_SPHERE:
       hit = SphereSphere(origin, direction, r, target.Placed().position, target.radius,
                          target.squeeze, record);
       break;
-    case METHOD_POLYGON:
+    case COLLISION_POLYGON:
       return target.tree != nullptr &&
              target.tree->Query(origin, direction, r, target.Placed(), record);
-    case METHOD_BOX:
+    case COLLISION_BOX:
       hit = SphereBox(origin, direction, r, target, record);
       break;
     default:

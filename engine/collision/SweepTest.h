@@ -19,12 +19,9 @@
 // put deep inside an obstacle can move out of it.
 class SweepTest {
 public:
-  static constexpr int METHOD_SPHERE = 1;
-  static constexpr int METHOD_POLYGON = 2;
-  static constexpr int METHOD_BOX = 3;
-
-  // The test named by `method`, against the target in its squeezed world (SweepTarget); any
-  // other method finds nothing. Sphere and box contacts name no triangle: they leave surface and
+  // The test named by `method` (COLLISION_SPHERE, COLLISION_POLYGON, COLLISION_BOX; a pick mode
+  // names the test of the same number), against the target in its squeezed world (SweepTarget);
+  // any other method finds nothing. Sphere and box contacts name no triangle: they leave surface and
   // index at 0.
   static bool Detect(const TVector& origin, const TVector& direction, float r,
                      const SweepTarget& target, int method, HitRecord& record);

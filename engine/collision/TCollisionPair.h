@@ -21,14 +21,11 @@ class TEntity;
 class TCollisionPair {
 public:
   static constexpr int TYPES = 100;  // collision types are 0-99; 0 takes no part
-  static constexpr int RESPONSE_STOP = 1;
-  static constexpr int RESPONSE_SLIDE = 2;
-  static constexpr int RESPONSE_SLIDE_LEVEL = 3;  // slides no further sideways than it moved
 
   int src_type = 0;
   int des_type = 0;
-  int col_method = 0;  // a SweepTest method: 1 sphere, 2 polygons, 3 box
-  int response = 0;    // 2 or 3 slide; any other value stops
+  int col_method = 0;  // COLLISION_SPHERE, COLLISION_POLYGON or COLLISION_BOX (SweepTest)
+  int response = 0;    // RESPONSE_SLIDE or RESPONSE_SLIDE_LEVEL slide; any other value stops
 
   static LinkedList<TCollisionPair> pair_list;  // every rule, in creation order (owning)
   // Entry i holds every entity of collision type i, in the order they were given it; an entry

@@ -1,4 +1,5 @@
 // TEntity's pick operations.
+#include "engine/api/PickFunctions.h"
 #include "engine/collision/TPick.h"
 #include "engine/core/TEntity.h"
 
@@ -15,7 +16,7 @@ int TEntity::EntityVisible(TEntity* source, TEntity* destination) {
 // Membership follows the list place rather than the old mode, so the list and the field can
 // never disagree for long.
 int TEntity::EntityPickMode(int mode, int new_obscurer) {
-  if (mode == 0) {
+  if (mode == PICK_NONE) {
     pick_place_.Leave();
   } else if (pick_place_.list == nullptr) {
     pick_place_.Join(TPick::pick_list, this);

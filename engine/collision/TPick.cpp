@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/api/CollisionFunctions.h"
+#include "engine/api/PickFunctions.h"
 #include "engine/collision/HitRecord.h"
 #include "engine/collision/SweepTest.h"
 #include "engine/geometry/TMesh.h"
@@ -88,6 +90,9 @@ TEntity* TPick::PickedEntity() { return picked_ent; }
 TSurface* TPick::PickedSurface() { return picked_surf; }
 int TPick::PickedTriangle() { return picked_tri; }
 
+// A pick mode names the sweep test of the collision method of the same number.
+static_assert(PICK_SPHERE == COLLISION_SPHERE && PICK_POLYGON == COLLISION_POLYGON && PICK_BOX == COLLISION_BOX);
+
 TEntity* TPick::Pick(float ax, float ay, float az, float bx, float by, float bz, float radius) {
   Miss();
   const TVector origin{ax, ay, az};
@@ -96,7 +101,7 @@ TEntity* TPick::Pick(float ax, float ay, float az, float bx, float by, float bz,
   TEntity* hit = nullptr;
   for (TEntity* entity : pick_list) {
     const int mode = entity->pick_mode;
-    if (mode == 0 || entity->Hidden() == 1) continue;
+    if (mode == PICK_NONE || entity->Hidden() == 1) continue;
     SweepTarget target;
     if (!SweepTarget::FromEntity(*entity, mode, target)) continue;
     if (SweepTest::Detect(origin, direction, radius, target, mode, record)) hit = entity;
@@ -123,7 +128,7 @@ TEntity* TPick::Pick(float ax, float ay, float az, float bx, float by, float bz,
 
 int TPick::ClearPickList() {
   const std::vector<TEntity*> members(pick_list.begin(), pick_list.end());
-  for (TEntity* entity : members) entity->EntityPickMode(0, entity->obscurer);
+  for (TEntity* entity : members) entity->EntityPickMode(PICK_NONE, entity->obscurer);
   pick_list.clear();
   picked_ent = nullptr;
   picked_surf = nullptr;

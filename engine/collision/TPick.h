@@ -7,9 +7,9 @@ class TEntity;
 class TSurface;
 
 // Picking: the first pickable entity along a segment, with where and on what it was hit.
-// Entities take part once EntityPickMode has given them a mode: 1 a sphere of radius_x around
-// the entity, 2 the mesh's triangles (meshes only), 3 the entity's box. Hidden entities, and
-// entities under a hidden parent, are never picked.
+// Entities take part once EntityPickMode has given them a mode: PICK_SPHERE a sphere of radius_x
+// around the entity, PICK_POLYGON the mesh's triangles (meshes only), PICK_BOX the entity's box.
+// Hidden entities, and entities under a hidden parent, are never picked.
 //
 // Results. Every pick sets picked_ent (none on a miss) and picked_time (1 on a miss); a pick
 // that hits also sets the contact point on the obstacle's surface, the normal, the surface and
@@ -25,7 +25,7 @@ public:
   static TSurface* picked_surf;  // none unless a mesh was hit
   static int picked_tri;         // triangle index within picked_surf; 0 unless a mesh was hit
 
-  // --- operations, in slot order ---
+  // --- the picks and the queries of what the last one found ---
   // Along the camera's ray through the window pixel (x, y), from the near to the far plane,
   // with the matrices of the camera's last render. A camera that has not been rendered yet has
   // no ray: the pick finds nothing.

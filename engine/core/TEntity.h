@@ -115,7 +115,7 @@ public:
   static LinkedList<TEntity> entity_list;  // every live entity
   static float tformed_x, tformed_y, tformed_z;  // result of the last TFormPoint/Vector/Normal
 
-  // --- operations, in slot order ---
+  // --- operations every entity kind has; the virtual ones are those a kind may override ---
   TEntity() = default;
   TEntity(const TEntity&) = delete;
   TEntity& operator=(const TEntity&) = delete;
@@ -209,7 +209,7 @@ public:
   virtual int EntityBox(float x, float y, float z, float w, float h, float d);
   // Types outside 0-99 are refused; recursive 1 gives the type to every descendant as well.
   virtual int EntityType(int type, int recursive);
-  // 0 not pickable, 1 sphere, 2 the mesh's triangles, 3 box; descendants are not affected.
+  // A pick mode (PICK_NONE, PICK_SPHERE, PICK_POLYGON, PICK_BOX); descendants are not affected.
   virtual int EntityPickMode(int mode, int obscurer);
   // An entity of that type that this one met in the last pass, or that met this one.
   virtual TEntity* EntityCollided(int type);

@@ -3,8 +3,8 @@
 // The engine's three-component vector.
 //
 // TVector is a plain value type that no class derives from: its operations are ordinary member
-// functions, declared in the engine's slot order (no vtable, trivially copyable). Operations that "return a new vector" return it by value and
-// leave both operands unchanged; Normalize and SetLength change the vector in place.
+// functions (no vtable, trivially copyable). Operations that "return a new vector" return it by
+// value and leave both operands unchanged; Normalize and SetLength change the vector in place.
 class TVector {
 public:
   static constexpr float EPSILON = 0.0001f;
@@ -16,7 +16,7 @@ public:
   TVector() = default;
   TVector(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
 
-  // --- slot order ---
+  // --- arithmetic, products, lengths and angles ---
   static TVector Create(float x, float y, float z);
   TVector Copy() const;
   TVector Add(const TVector& other) const;

@@ -37,7 +37,7 @@ public:
   static TMesh* debug_overlay;
   static TSurface* debug_overlay_surface;
 
-  // --- operations, in slot order ---
+  // --- the debug views: world counts, the inspector, its three visual aids and its pages ---
   // Counts of all entities, cameras, lights, pivots, meshes (sprites and batch meshes
   // included), sprites and bones, written at x 0 from y 120 down.
   static int DebugWorld();

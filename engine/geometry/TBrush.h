@@ -15,19 +15,8 @@ class TBrush {
 public:
   static constexpr int MAX_TEXTURES = 8;
 
-  // Blend modes.
-  static constexpr int BLEND_NONE = 0;
-  static constexpr int BLEND_ALPHA = 1;
-  static constexpr int BLEND_MULTIPLY = 2;
-  static constexpr int BLEND_ADD = 3;
-
-  // Effect flag bits.
-  static constexpr int FX_FULL_BRIGHT = 1;
-  static constexpr int FX_VERTEX_COLORS = 2;
-  static constexpr int FX_FLAT_SHADED = 4;
-  static constexpr int FX_NO_FOG = 8;
-  static constexpr int FX_NO_CULLING = 16;
-  static constexpr int FX_FORCE_ALPHA = 32;
+  // The blend modes (BLEND_ ...) and effect bits (FX_ ...) are the procedural API's
+  // (engine/api/EntityFunctions.h).
 
   int no_texs = 0;
   std::string name;

@@ -10,6 +10,7 @@
 #include "engine/anim/B3dLoadError.h"
 #include "engine/anim/TBone.h"
 #include "engine/anim/TModel.h"
+#include "engine/api/EntityFunctions.h"
 #include "engine/core/TVector.h"
 #include "engine/geometry/TTexture.h"
 #include "engine/render/MeshRenderer.h"
@@ -593,9 +594,9 @@ namespace {
 // Partial alpha, multiply or add blending, forced alpha or an alpha texture in the first layer.
 bool BrushIsTransparent(const TBrush& brush) {
   const TTexture* first = brush.tex[0];
-  return brush.alpha < 1.0f || brush.blend == TBrush::BLEND_MULTIPLY ||
-         brush.blend == TBrush::BLEND_ADD || (brush.fx & TBrush::FX_FORCE_ALPHA) != 0 ||
-         (first != nullptr && (first->flags & TTexture::ALPHA) != 0);
+  return brush.alpha < 1.0f || brush.blend == BLEND_MULTIPLY ||
+         brush.blend == BLEND_ADD || (brush.fx & FX_FORCE_ALPHA) != 0 ||
+         (first != nullptr && (first->flags & TEXTURE_ALPHA) != 0);
 }
 
 }  // namespace

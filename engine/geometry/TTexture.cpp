@@ -120,7 +120,7 @@ int TTexture::FreeTexture() {
 }
 
 TTexture* TTexture::CreateTexture(int width, int height, int flags, int frames, TTexture* tex) {
-  if (Has(flags, CUBE_MAP)) return CreateCubeMapTexture(width, height, flags, tex);
+  if (Has(flags, TEXTURE_CUBE_MAP)) return CreateCubeMapTexture(width, height, flags, tex);
   std::string why;
   if (!FramesFit(width, height, frames, why)) {
     DebugLog::Write("ERROR: Cannot create texture (" + why + ")");
@@ -141,7 +141,7 @@ TTexture* TTexture::CreateTexture(int width, int height, int flags, int frames, 
     const Pixmap frame = AdjustPixmap(texture->pixmap->Window(width * i, 0, width, height));
     texture->width = frame.Width();
     texture->height = frame.Height();
-    texture->gltex[i] = TextureUpload::Upload2D(frame, Has(flags, MIPMAPPED), texture->no_mipmaps);
+    texture->gltex[i] = TextureUpload::Upload2D(frame, Has(flags, TEXTURE_MIPMAPPED), texture->no_mipmaps);
   }
   return texture;
 }
@@ -153,7 +153,7 @@ TTexture* TTexture::LoadTexture(std::string file, int flags, TTexture* tex) {
 TTexture* TTexture::LoadAnimTexture(std::string file, int flags, int frame_width,
                                     int frame_height, int first_frame, int frame_count,
                                     TTexture* tex) {
-  if (Has(flags, CUBE_MAP)) return LoadCubeMapTexture(std::move(file), flags, tex);
+  if (Has(flags, TEXTURE_CUBE_MAP)) return LoadCubeMapTexture(std::move(file), flags, tex);
   if (!FileFind(file)) return nullptr;
   auto image = PrepareImage(file, flags | MatchingFilterFlags(file));
   if (image == nullptr) return nullptr;
@@ -204,7 +204,7 @@ void TTexture::UploadFrames(Plan plan, int frame_count) {
     }
     width = frame.Width();
     height = frame.Height();
-    gltex[j] = TextureUpload::Upload2D(frame, Has(flags, MIPMAPPED), no_mipmaps);
+    gltex[j] = TextureUpload::Upload2D(frame, Has(flags, TEXTURE_MIPMAPPED), no_mipmaps);
   }
 }
 
@@ -324,7 +324,7 @@ int TTexture::SetCubeMode(int mode) {
 int TTexture::BackBufferToTex(int mipmap_level, int frame) {
   // GL counts window rows from the bottom; the rectangle sits at the top of the screen.
   const int y = TGlobal::graphics_height - height;
-  if (Has(flags, CUBE_MAP)) {
+  if (Has(flags, TEXTURE_CUBE_MAP)) {
     if (gltex.empty() || cube_face < 0 || cube_face >= CUBE_FACES) return 0;
     TextureUpload::CopyBackBufferToCubeFace(gltex[0], cube_face, mipmap_level, y, width, height);
     return 0;
@@ -417,10 +417,10 @@ std::unique_ptr<Pixmap> TTexture::PrepareImage(const std::string& found, int loa
     LogLoadFailure(found, why);
     return nullptr;
   }
-  if (Has(load_flags, ALPHA) && !image->HasAlpha()) {
+  if (Has(load_flags, TEXTURE_ALPHA) && !image->HasAlpha()) {
     image = std::make_unique<Pixmap>(ApplyAlpha(*image));
   }
-  if (Has(load_flags, MASKED)) image = std::make_unique<Pixmap>(image->MaskColour(0, 0, 0));
+  if (Has(load_flags, TEXTURE_MASKED)) image = std::make_unique<Pixmap>(image->MaskColour(0, 0, 0));
   return image;
 }
 

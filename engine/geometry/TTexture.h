@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/TextureFunctions.h"
 #include "engine/geometry/TTextureFilter.h"
 #include "platform/LinkedList.h"
 #include "platform/Pixmap.h"
@@ -21,31 +22,8 @@ class TBrush;
 // the debug log, with nothing registered, no GL state changed and a given texture untouched.
 class TTexture {
 public:
-  // Flag bits.
-  static constexpr int COLOUR = 1;
-  static constexpr int ALPHA = 2;
-  static constexpr int MASKED = 4;
-  static constexpr int MIPMAPPED = 8;
-  static constexpr int CLAMP_U = 16;
-  static constexpr int CLAMP_V = 32;
-  static constexpr int SPHERE_MAP = 64;
-  static constexpr int CUBE_MAP = 128;
-  // With MIPMAPPED: minified texels come from the nearest mipmap level alone, filtered
-  // bilinearly, instead of blending the two nearest levels; faster where texturing is done in
-  // software, at the cost of a visible step between levels.
-  static constexpr int NEAREST_MIPMAP = 1024;
-  // With MIPMAPPED: drawn from the full-size level alone, however small the texture appears, as
-  // if it had no mipmaps. For a sheet of separate pictures, whose smaller levels blend
-  // neighbouring pictures into each other at their edges. A software renderer also samples such
-  // a texture faster than one that has no smaller levels at all.
-  static constexpr int FULL_SIZE_LEVEL = 2048;
-
-  // Blend modes.
-  static constexpr int BLEND_REPLACE = 1;
-  static constexpr int BLEND_MODULATE = 2;
-  static constexpr int BLEND_ADD = 3;
-  static constexpr int BLEND_DOT3 = 4;
-  static constexpr int BLEND_MODULATE_2X = 5;
+  // The flag bits (TEXTURE_COLOUR ...) and blend modes (TEXTURE_BLEND_ ...) are the procedural
+  // API's (engine/api/TextureFunctions.h).
 
   // Cube-map coordinate generation.
   static constexpr int CUBE_REFLECTION = 1;
@@ -55,7 +33,7 @@ public:
 
   std::string file;             // as found: may be reduced to the bare file name
   int flags = 0;
-  int blend = BLEND_MODULATE;
+  int blend = TEXTURE_BLEND_MODULATE;
   int coords = 0;               // 0 = first UV set, anything else = second
   float u_scale = 1.0f;         // reciprocals of the scales given to ScaleTexture
   float v_scale = 1.0f;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/api/EntityFunctions.h"
 #include "engine/geometry/TBrush.h"
 #include "engine/geometry/TMesh.h"
 #include "engine/geometry/TSurface.h"
@@ -85,7 +86,7 @@ Material CombineBrushes(const TBrush& entity, const TBrush& surface, float fade_
           entity.blue * surface.blue,
           entity.alpha * surface.alpha - fade_alpha,
           shine,
-          entity.blend != TBrush::BLEND_NONE ? entity.blend : surface.blend,
+          entity.blend != BLEND_NONE ? entity.blend : surface.blend,
           entity.fx | surface.fx};
 }
 
@@ -124,14 +125,14 @@ void SetBlending(int alpha_enable, int blend) {
   SetEnabled(GL_BLEND, alpha_enable == 1);
   glDepthMask(alpha_enable == 1 ? GL_FALSE : GL_TRUE);
   switch (blend) {
-    case TBrush::BLEND_NONE:
-    case TBrush::BLEND_ALPHA:
+    case BLEND_NONE:
+    case BLEND_ALPHA:
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       break;
-    case TBrush::BLEND_MULTIPLY:
+    case BLEND_MULTIPLY:
       glBlendFunc(GL_DST_COLOR, GL_ZERO);
       break;
-    case TBrush::BLEND_ADD:
+    case BLEND_ADD:
       glBlendFunc(GL_SRC_ALPHA, GL_ONE);
       break;
     default:
@@ -142,11 +143,11 @@ void SetBlending(int alpha_enable, int blend) {
 // Sets the effect states and returns the ambient light the surface is lit with. Full-bright
 // works through the ambient term, so lights still add to a full-bright surface.
 std::array<float, 4> SetEffects(int fx) {
-  SetEnabled(GL_COLOR_MATERIAL, (fx & TBrush::FX_VERTEX_COLORS) != 0);
-  glShadeModel((fx & TBrush::FX_FLAT_SHADED) != 0 ? GL_FLAT : GL_SMOOTH);
-  if ((fx & TBrush::FX_NO_FOG) != 0) glDisable(GL_FOG);
-  SetEnabled(GL_CULL_FACE, (fx & TBrush::FX_NO_CULLING) == 0);
-  if ((fx & TBrush::FX_FULL_BRIGHT) != 0) return FULL_BRIGHT_AMBIENT;
+  SetEnabled(GL_COLOR_MATERIAL, (fx & FX_VERTEX_COLORS) != 0);
+  glShadeModel((fx & FX_FLAT_SHADED) != 0 ? GL_FLAT : GL_SMOOTH);
+  if ((fx & FX_NO_FOG) != 0) glDisable(GL_FOG);
+  SetEnabled(GL_CULL_FACE, (fx & FX_NO_CULLING) == 0);
+  if ((fx & FX_FULL_BRIGHT) != 0) return FULL_BRIGHT_AMBIENT;
   return {TGlobal::ambient_red, TGlobal::ambient_green, TGlobal::ambient_blue, 1.0f};
 }
 
@@ -204,16 +205,16 @@ GLuint FrameName(const TTexture& texture, int frame) {
 constexpr float DEFAULT_MAX_LOD = 1000.0f;
 
 GLint MinificationFilter(int flags) {
-  if ((flags & TTexture::MIPMAPPED) == 0) return GL_LINEAR;
-  return (flags & TTexture::NEAREST_MIPMAP) != 0 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+  if ((flags & TEXTURE_MIPMAPPED) == 0) return GL_LINEAR;
+  return (flags & TEXTURE_NEAREST_MIPMAP) != 0 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
 }
 
 // A cube map is bound to the cube-map target only: binding its name to the 2D target would fail
 // and leave the previous layer's 2D texture to receive this layer's parameters.
 void BindLayerTexture(const TTexture& texture, GLuint name) {
   const int flags = texture.flags;
-  SetEnabled(GL_ALPHA_TEST, (flags & TTexture::MASKED) != 0);
-  if ((flags & TTexture::CUBE_MAP) != 0) {
+  SetEnabled(GL_ALPHA_TEST, (flags & TEXTURE_MASKED) != 0);
+  if ((flags & TEXTURE_CUBE_MAP) != 0) {
     glEnable(GL_TEXTURE_CUBE_MAP);
     glBindTexture(GL_TEXTURE_CUBE_MAP, name);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -227,17 +228,17 @@ void BindLayerTexture(const TTexture& texture, GLuint name) {
   glBindTexture(GL_TEXTURE_2D, name);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinificationFilter(flags));
-  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_LOD, (flags & TTexture::FULL_SIZE_LEVEL) != 0 ? 0.0f : DEFAULT_MAX_LOD);
+  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_LOD, (flags & TEXTURE_FULL_SIZE_LEVEL) != 0 ? 0.0f : DEFAULT_MAX_LOD);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S,
-                  (flags & TTexture::CLAMP_U) != 0 ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+                  (flags & TEXTURE_CLAMP_U) != 0 ? GL_CLAMP_TO_EDGE : GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T,
-                  (flags & TTexture::CLAMP_V) != 0 ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+                  (flags & TEXTURE_CLAMP_V) != 0 ? GL_CLAMP_TO_EDGE : GL_REPEAT);
   glDisable(GL_TEXTURE_CUBE_MAP);
 }
 
 void SetCoordinateGeneration(const TTexture& texture) {
-  const bool sphere = (texture.flags & TTexture::SPHERE_MAP) != 0;
-  const bool cube = (texture.flags & TTexture::CUBE_MAP) != 0;
+  const bool sphere = (texture.flags & TEXTURE_SPHERE_MAP) != 0;
+  const bool cube = (texture.flags & TEXTURE_CUBE_MAP) != 0;
   if (sphere) {
     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
@@ -257,17 +258,17 @@ void SetCoordinateGeneration(const TTexture& texture) {
 void SetTextureEnvironment(int blend) {
   switch (blend) {
     case 0:
-    case TTexture::BLEND_REPLACE:
+    case TEXTURE_BLEND_REPLACE:
       glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
       break;
-    case TTexture::BLEND_ADD:
+    case TEXTURE_BLEND_ADD:
       glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD);
       break;
-    case TTexture::BLEND_DOT3:
+    case TEXTURE_BLEND_DOT3:
       glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
       glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_DOT3_RGB);
       break;
-    case TTexture::BLEND_MODULATE_2X:
+    case TEXTURE_BLEND_MODULATE_2X:
       glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
       glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
       glTexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE, 2);
@@ -319,8 +320,8 @@ void SetTextureMatrix(const TTexture& texture) {
     glScalef(texture.u_scale, texture.v_scale, 1.0f);
     glTranslatef(-0.5f, -0.5f, 0.0f);
   }
-  if ((texture.flags & TTexture::SPHERE_MAP) != 0) glScalef(1.0f, -1.0f, -1.0f);
-  if ((texture.flags & TTexture::CUBE_MAP) != 0) {
+  if ((texture.flags & TEXTURE_SPHERE_MAP) != 0) glScalef(1.0f, -1.0f, -1.0f);
+  if ((texture.flags & TEXTURE_CUBE_MAP) != 0) {
     glScalef(1.0f, -1.0f, -1.0f);
     MultiplyInverseViewRotation();
   }

@@ -34,7 +34,7 @@ public:
   static float batch_max_x, batch_max_y, batch_max_z;
   static TMatrix batch_matrix;  // scratch
 
-  // --- operations, in slot order ---
+  // --- the entity operations a batch sprite overrides, then its own and its batch's ---
   // Gives the quad back to the batch, then frees the entity.
   int FreeEntity() override;
   // None when the batch is full (TBatchSpriteMesh::MAX_SPRITES).

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/api/EntityFunctions.h"
 #include "engine/render/TBatchSprite.h"
 #include "engine/render/TSprite.h"
 
 namespace {
 
 // Full-bright, vertex colours (each member's colour and alpha) and always blended.
-constexpr int BATCH_FX = TBrush::FX_FULL_BRIGHT | TBrush::FX_VERTEX_COLORS | TBrush::FX_FORCE_ALPHA;
+constexpr int BATCH_FX = FX_FULL_BRIGHT | FX_VERTEX_COLORS | FX_FORCE_ALPHA;
 // The batch is drawn wherever it is: its effects keep it out of the frustum test anyway.
 constexpr float UNCULLED_RADIUS = -999999.0f;
 constexpr float NO_BOUNDS = 1000000000.0f;

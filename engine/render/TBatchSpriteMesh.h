@@ -32,7 +32,7 @@ public:
   int id = 0;                     // number in TBatchSprite::batch_meshes
   TSprite* cam_sprite = nullptr;  // child proxy; its matrix faces the camera
 
-  // --- operations, in slot order ---
+  // --- the entity operations a batch mesh overrides, and making one ---
   // Rewrites every member's quad, colour and the bounds, then draws.
   int Update() override;
   static TBatchSpriteMesh* Create(TEntity* parent);

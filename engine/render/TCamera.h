@@ -47,7 +47,7 @@ public:
   static LinkedList<TCamera> cam_list;  // every camera, in descending order: render order
   static float projected_x, projected_y, projected_z;  // result of the last CameraProject
 
-  // --- operations, in slot order ---
+  // --- the entity operations a camera overrides, then the camera's own ---
   TCamera* CopyEntity(TEntity* parent) override;
   int Update() override;
   int FreeEntity() override;

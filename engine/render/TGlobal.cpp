@@ -42,7 +42,7 @@ static_assert(TGlobal::DRIVER_FLAGS == GraphicsWindow::BACK_BUFFER);
 namespace {
 
 // The default filter gives every texture loaded afterwards colour and mipmaps.
-constexpr int DEFAULT_TEXTURE_FLAGS = TTexture::COLOUR | TTexture::MIPMAPPED;
+constexpr int DEFAULT_TEXTURE_FLAGS = TEXTURE_COLOUR | TEXTURE_MIPMAPPED;
 
 }  // namespace
 

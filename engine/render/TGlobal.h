@@ -56,7 +56,7 @@ public:
   // (TEvents::RequestEnd): the engine never ends its host's process.
   static std::string graphics_error;
 
-  // --- operations, in slot order ---
+  // --- graphics set-up and the world-level operations: update, render, collision rules ---
   // Opens the window (flags -1 = DEFAULT_GRAPHICS_FLAGS) and puts GL into the engine's state;
   // see graphics_error for a window that does not open.
   static int Graphics3D(int width, int height, int depth, int mode, int rate, int flags);

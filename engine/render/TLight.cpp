@@ -1,5 +1,6 @@
 #include "engine/render/TLight.h"
 
+#include "engine/api/RenderFunctions.h"
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -52,10 +53,10 @@ int TLight::Update() {
   // A directional light shines along its local z axis; the others sit at their origin.
   const GLfloat directional[4] = {0.0f, 0.0f, 1.0f, 0.0f};
   const GLfloat positional[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-  glLightfv(slot, GL_POSITION, light_type <= DIRECTIONAL ? directional : positional);
+  glLightfv(slot, GL_POSITION, light_type <= LIGHT_DIRECTIONAL ? directional : positional);
   const GLfloat diffuse[4] = {red, green, blue, 1.0f};
   glLightfv(slot, GL_DIFFUSE, diffuse);
-  if (light_type == SPOT) {
+  if (light_type == LIGHT_SPOT) {
     const GLfloat direction[3] = {0.0f, 0.0f, -1.0f};
     glLightfv(slot, GL_SPOT_DIRECTION, direction);
   }
@@ -70,12 +71,12 @@ void TLight::SendShape(unsigned int slot) const {
   const GLfloat specular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   glLightfv(slot, GL_SPECULAR, specular);
   // GL attenuates no directional light; one gets GL's own values, as a fresh slot has them.
-  const bool positional = light_type > DIRECTIONAL;
+  const bool positional = light_type > LIGHT_DIRECTIONAL;
   glLightf(slot, GL_CONSTANT_ATTENUATION, positional ? 0.0f : 1.0f);
   glLightf(slot, GL_LINEAR_ATTENUATION, positional ? range : 0.0f);
-  glLightf(slot, GL_QUADRATIC_ATTENUATION, light_type > SPOT ? range : 0.0f);
-  glLightf(slot, GL_SPOT_CUTOFF, light_type == SPOT ? outer_ang : NO_CONE_CUTOFF);
-  glLightf(slot, GL_SPOT_EXPONENT, light_type == SPOT ? SPOT_EXPONENT : NO_CONE_EXPONENT);
+  glLightf(slot, GL_QUADRATIC_ATTENUATION, light_type > LIGHT_SPOT ? range : 0.0f);
+  glLightf(slot, GL_SPOT_CUTOFF, light_type == LIGHT_SPOT ? outer_ang : NO_CONE_CUTOFF);
+  glLightf(slot, GL_SPOT_EXPONENT, light_type == LIGHT_SPOT ? SPOT_EXPONENT : NO_CONE_EXPONENT);
 }
 
 int TLight::FreeEntity() {

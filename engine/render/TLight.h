@@ -16,12 +16,11 @@
 // (colour, attenuation, cone) to its slot every time, not only its position.
 class TLight : public TEntity {
 public:
-  static constexpr int DIRECTIONAL = 1;
-  static constexpr int POINT = 2;
-  static constexpr int SPOT = 3;
   static constexpr int SLOTS = 8;
 
-  int light_type = 0;  // 0 and 1 directional, 2 point, 3 spot, above 3 point with quadratic falloff
+  // LIGHT_DIRECTIONAL (and 0), LIGHT_POINT, LIGHT_SPOT (engine/api/RenderFunctions.h); above
+  // LIGHT_SPOT a point light with quadratic falloff.
+  int light_type = 0;
   float range = 0.001f;  // reciprocal of the light's range, the linear attenuation factor
   float red = 1.0f, green = 1.0f, blue = 1.0f;  // 0..1
   float inner_ang = 0.0f;   // half the inner cone angle, degrees (kept, not used by GL)
@@ -33,7 +32,7 @@ public:
   static int light_limit;  // most slots CreateLight hands out (never more than SLOTS)
   static int light_no;     // slot counter advanced by every Update
 
-  // --- operations, in slot order ---
+  // --- the entity operations a light overrides, then the light's own ---
   TLight* CopyEntity(TEntity* parent) override;
   int Update() override;
   // Releases the highest slot in use as well.

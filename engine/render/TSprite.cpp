@@ -1,5 +1,6 @@
 #include "engine/render/TSprite.h"
 
+#include "engine/api/EntityFunctions.h"
 #include "engine/geometry/TTexture.h"
 
 namespace {
@@ -40,7 +41,7 @@ TSprite* TSprite::CreateSprite(TEntity* parent) {
   sprite->EntityListAdd(entity_list);
   sprite->RefreshMat();
   AddQuad(*sprite->CreateSurface(nullptr));
-  sprite->EntityFX(TBrush::FX_FULL_BRIGHT);
+  sprite->EntityFX(FX_FULL_BRIGHT);
   return sprite;
 }
 
@@ -110,5 +111,5 @@ int TSprite::AddQuad(TSurface& surface) {
 
 void TSprite::TakeTexture(TMesh& mesh, const std::string& file, int tex_flag) {
   mesh.EntityTexture(TTexture::LoadTexture(file, tex_flag, nullptr), 0, 0);
-  if ((tex_flag & (TTexture::ALPHA | TTexture::MASKED)) == 0) mesh.EntityBlend(TBrush::BLEND_ADD);
+  if ((tex_flag & (TEXTURE_ALPHA | TEXTURE_MASKED)) == 0) mesh.EntityBlend(BLEND_ADD);
 }

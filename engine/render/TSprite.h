@@ -29,7 +29,7 @@ public:
   float handle_y = 0.0f;
   int view_mode = 1;
 
-  // --- operations, in slot order ---
+  // --- the entity operations a sprite overrides, then the sprite's own ---
   // Shares the source's surfaces, like a mesh copy.
   TSprite* CopyEntity(TEntity* parent) override;
   static TSprite* CreateSprite(TEntity* parent);

@@ -218,9 +218,9 @@ public:
     const int old_type = GetEntityType(level);
     const int old_pick_mode = level->pick_mode, old_obscurer = level->obscurer;
     EntityType(level, LEVEL, 0);
-    EntityPickMode(level, 2, old_obscurer);
-    Collisions(SPHERE, LEVEL, 2, 2);
-    Collisions(WALKER, LEVEL, 2, 3);
+    EntityPickMode(level, PICK_POLYGON, old_obscurer);
+    Collisions(SPHERE, LEVEL, COLLISION_POLYGON, RESPONSE_SLIDE);
+    Collisions(WALKER, LEVEL, COLLISION_POLYGON, RESPONSE_SLIDE_LEVEL);
     Mover sphere, walker;
     sphere.name = "sphere";
     walker.name = "walker";

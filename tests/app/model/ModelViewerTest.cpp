@@ -38,7 +38,7 @@ protected:
     auto viewer = std::make_unique<ModelViewer>(options);
     EXPECT_TRUE(viewer->Open());
     model = LoadAnimMesh(arm_path, nullptr);
-    TTexture* skin = skin_path.empty() ? nullptr : LoadTexture(skin_path, TTexture::COLOUR | TTexture::MASKED);
+    TTexture* skin = skin_path.empty() ? nullptr : LoadTexture(skin_path, TEXTURE_COLOUR | TEXTURE_MASKED);
     std::string error;
     EXPECT_TRUE(viewer->SetUpScene(*model, skin, error)) << error;
     return viewer;

@@ -48,7 +48,7 @@ TEST_F(EntityFunctions, CallsReachTheEntitysOwnKind) {
   auto* mesh_copy = dynamic_cast<TMesh*>(copy);
   ASSERT_NE(mesh_copy, nullptr);
   EXPECT_EQ(CountSurfaces(mesh_copy), 1);
-  EXPECT_EQ(EntityBlend(copy, 3), 0);
+  EXPECT_EQ(EntityBlend(copy, BLEND_ADD), 0);
   EXPECT_EQ(GetSurface(mesh, 1)->brush->blend, 3);  // the mesh's version wrote the surfaces
 }
 

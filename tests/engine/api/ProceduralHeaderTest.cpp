@@ -113,10 +113,10 @@ TEST(ProceduralHeader, ReferenceMatchesTheHeaders) {
 using ProceduralHeaderGL = GLTest;
 
 TEST_F(ProceduralHeaderGL, BringsEveryClassACallerTouches) {
-  TTexture* texture = CreateTexture(32, 16, TTexture::COLOUR | TTexture::CLAMP_U, 1);
+  TTexture* texture = CreateTexture(32, 16, TEXTURE_COLOUR | TEXTURE_CLAMP_U, 1);
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->width, 32);
-  EXPECT_EQ(texture->flags & TTexture::CLAMP_U, TTexture::CLAMP_U);
+  EXPECT_EQ(texture->flags & TEXTURE_CLAMP_U, TEXTURE_CLAMP_U);
 
   TSprite* sprite = CreateSprite(nullptr);
   EXPECT_EQ(sprite->view_mode, 1);

@@ -26,7 +26,7 @@ protected:
 TEST_F(CameraPickTest, PicksAlongTheRayThroughTheWindowPixel) {
   TCamera* camera = CreateCamera(nullptr);
   TMesh* wall = WallFacingBack(10);
-  EntityPickMode(wall, 2, 0);
+  EntityPickMode(wall, PICK_POLYGON, 0);
   EXPECT_EQ(CameraPick(camera, SIZE / 2, SIZE / 2), nullptr);  // not rendered yet: no ray
   RenderWorld();
 

@@ -68,21 +68,21 @@ TEST_F(CollisionTest, EachMethodStopsTheMoverAtTheObstacle) {
     TEntity* (*make)();
   };
   const Case cases[] = {
-      {2, [] { return static_cast<TEntity*>(WallFacingBack(5)); }},
-      {1, [] {
+      {COLLISION_POLYGON, [] { return static_cast<TEntity*>(WallFacingBack(5)); }},
+      {COLLISION_SPHERE, [] {
          TEntity* ball = CreatePivot(nullptr);
          PositionEntity(ball, 0, 0, 7, 0);
          EntityRadius(ball, 2, 0);
          return ball;
        }},
-      {3, [] {
+      {COLLISION_BOX, [] {
          TEntity* box = CreatePivot(nullptr);
          PositionEntity(box, 0, 0, 6, 0);
          return box;
        }},
   };
   for (const Case& c : cases) {
-    Collisions(MOVER, SCENERY, c.method, 1);
+    Collisions(MOVER, SCENERY, c.method, RESPONSE_STOP);
     TEntity* obstacle = Scenery(c.make());
     TPivot* mover = Mover(0, 0, 0);
     Step(mover, 0, 0, 10);
@@ -105,7 +105,7 @@ TEST_F(CollisionTest, EachMethodStopsTheMoverAtTheObstacle) {
 }
 
 TEST_F(CollisionTest, ImpactQueriesOutsideTheRangeGiveZeroAndNone) {
-  Collisions(MOVER, SCENERY, 2, 1);
+  Collisions(MOVER, SCENERY, COLLISION_POLYGON, RESPONSE_STOP);
   Scenery(WallFacingBack(5));
   TPivot* mover = Mover(0, 0, 0);
   Step(mover, 0, 0, 10);
@@ -123,7 +123,7 @@ TEST_F(CollisionTest, ImpactQueriesOutsideTheRangeGiveZeroAndNone) {
 
 // A diagonal move into a wall keeps the part along the wall.
 TEST_F(CollisionTest, SlidingAlongAWallKeepsTheMotionAlongIt) {
-  Collisions(MOVER, SCENERY, 2, 2);
+  Collisions(MOVER, SCENERY, COLLISION_POLYGON, RESPONSE_SLIDE);
   Scenery(WallFacingBack(5));
   TPivot* mover = Mover(0, 0, 0);
   Step(mover, 6, 0, 10);
@@ -135,7 +135,7 @@ TEST_F(CollisionTest, SlidingAlongAWallKeepsTheMotionAlongIt) {
 // Into the corner of two walls at 90 degrees while rising: the mover ends in the corner, having
 // slid up along the crease.
 TEST_F(CollisionTest, SlidingIntoACornerFollowsTheCrease) {
-  Collisions(MOVER, SCENERY, 2, 2);
+  Collisions(MOVER, SCENERY, COLLISION_POLYGON, RESPONSE_SLIDE);
   Scenery(WallFacingBack(5));
   Scenery(QuadMesh({5, -10, -10}, {5, -10, 10}, {5, 10, 10}, {5, 10, -10}));  // x = 5, facing -x
   TPivot* mover = Mover(0, 0, 0);
@@ -149,7 +149,7 @@ TEST_F(CollisionTest, SlidingIntoACornerFollowsTheCrease) {
 // A narrowing wedge whose walls meet at less than 90 degrees: the slide off the second wall
 // would go behind the first, so the mover follows the line where both meet.
 TEST_F(CollisionTest, SlidingIntoAnAcuteWedgeFollowsTheLineWhereTheWallsMeet) {
-  Collisions(MOVER, SCENERY, 2, 2);
+  Collisions(MOVER, SCENERY, COLLISION_POLYGON, RESPONSE_SLIDE);
   // Both walls are vertical and meet at x = 0, z = 5; the left one faces mostly +x, the right
   // one mostly -x.
   Scenery(QuadMesh({-10, -10, -15}, {-10, 10, -15}, {0, 10, 5}, {0, -10, 5}));
@@ -170,7 +170,7 @@ TEST_F(CollisionTest, SlidingIntoAnAcuteWedgeFollowsTheLineWhereTheWallsMeet) {
 // A slot just too narrow to slide through: the slide off one wall, which keeps 0.001 off it,
 // runs straight into the opposite one (deeper than a graze), so the mover gives up its move.
 TEST_F(CollisionTest, ASqueezeBetweenParallelWallsReturnsTheMoverToItsStart) {
-  Collisions(MOVER, SCENERY, 2, 2);
+  Collisions(MOVER, SCENERY, COLLISION_POLYGON, RESPONSE_SLIDE);
   const float half = 1.0001f;
   Scenery(QuadMesh({-10, -10, half}, {-10, 10, half}, {20, 10, half}, {20, -10, half}));
   Scenery(QuadMesh({-10, -10, -half}, {20, -10, -half}, {20, 10, -half}, {-10, 10, -half}));
@@ -194,8 +194,8 @@ TEST_F(CollisionTest, OnARampTheLevelSlideKeepsWithinTheHorizontalTravelAsked) {
       {{0, 12, 10}, {0, -10, 1}},  // dropping while walking a little
       {{0, 12, 10}, {0, -10, 0}},  // dropping straight down
   };
-  for (int response : {2, 3}) {
-    Collisions(MOVER, SCENERY, 2, response);
+  for (int response : {RESPONSE_SLIDE, RESPONSE_SLIDE_LEVEL}) {
+    Collisions(MOVER, SCENERY, COLLISION_POLYGON, response);
     for (const Case& c : cases) {
       TMesh* ramp = QuadMesh({-10, -1, 2}, {-10, 29, 32}, {10, 29, 32}, {10, -1, 2});
       Scenery(ramp);
@@ -225,19 +225,19 @@ TEST_F(CollisionTest, AnEllipsoidRestsOnItsVerticalRadiusOnEveryKindOfObstacle) 
     TEntity* (*make)();
   };
   const Case cases[] = {
-      {2, [] { return static_cast<TEntity*>(Floor(2)); }},
-      {3, [] {
+      {COLLISION_POLYGON, [] { return static_cast<TEntity*>(Floor(2)); }},
+      {COLLISION_BOX, [] {
          TEntity* block = CreatePivot(nullptr);  // a box from y = 0 to 2
          EntityBox(block, -5, 0, -5, 10, 2, 10);
          return block;
        }},
-      {3, [] {
+      {COLLISION_BOX, [] {
          TEntity* block = CreatePivot(nullptr);  // the scale of a box target is not its own
          ScaleEntity(block, 3, 0.5f, 3, 0);
          EntityBox(block, -5, 0, -5, 10, 2, 10);
          return block;
        }},
-      {1, [] {
+      {COLLISION_SPHERE, [] {
          TEntity* ball = CreatePivot(nullptr);  // a sphere of radius 1 around y = 1
          PositionEntity(ball, 0, 1, 0, 0);
          EntityRadius(ball, 1, 0);
@@ -245,7 +245,7 @@ TEST_F(CollisionTest, AnEllipsoidRestsOnItsVerticalRadiusOnEveryKindOfObstacle) 
        }},
   };
   for (const Case& c : cases) {
-    Collisions(MOVER, SCENERY, c.method, 1);
+    Collisions(MOVER, SCENERY, c.method, RESPONSE_STOP);
     TEntity* obstacle = Scenery(c.make());
     TPivot* mover = Mover(0, 9, 0);
     EntityRadius(mover, 1, 2);
@@ -266,7 +266,7 @@ TEST_F(CollisionTest, AnEllipsoidRestsOnItsVerticalRadiusOnEveryKindOfObstacle) 
 // works in: a tall mover landing on a 45-degree ramp reports a normal at 45 degrees, and on a
 // sphere the normal points from the sphere's centre through the contact's side.
 TEST_F(CollisionTest, ImpactNormalsOfEllipsoidsAreNormalsOfTheWorld) {
-  Collisions(MOVER, SCENERY, 2, 1);
+  Collisions(MOVER, SCENERY, COLLISION_POLYGON, RESPONSE_STOP);
   TMesh* ramp = QuadMesh({-100, -100, -100}, {-100, 100, 100}, {100, 100, 100}, {100, -100, -100});
   Scenery(ramp);  // y = z, facing up and towards -z
   TPivot* mover = Mover(0, 80, 0);
@@ -283,10 +283,10 @@ TEST_F(CollisionTest, ImpactNormalsOfEllipsoidsAreNormalsOfTheWorld) {
 }
 
 TEST_F(CollisionTest, RulesAreAddedOnceAndReplaced) {
-  Collisions(1, 2, 2, 1);
-  Collisions(1, 3, 1, 1);
-  Collisions(1, 2, 3, 2);
-  Collisions(1, 100, 1, 1);  // no such type
+  Collisions(1, 2, COLLISION_POLYGON, RESPONSE_STOP);
+  Collisions(1, 3, COLLISION_SPHERE, RESPONSE_STOP);
+  Collisions(1, 2, COLLISION_BOX, RESPONSE_SLIDE);
+  Collisions(1, 100, COLLISION_SPHERE, RESPONSE_STOP);  // no such type
   ASSERT_EQ(TCollisionPair::pair_list.size(), 2u);
   const TCollisionPair* first = TCollisionPair::pair_list.front();
   EXPECT_EQ(first->des_type, 2);
@@ -321,7 +321,7 @@ TEST_F(CollisionTest, EntityTypeMovesTheEntityBetweenTypeListsAndCopiesJoinThem)
 // The old position is set by EntityType and ResetEntity, so a move made before them is never
 // swept; an entity that has not moved records nothing even inside an obstacle.
 TEST_F(CollisionTest, OnlyMovesSinceTheLastPassOrResetAreSwept) {
-  Collisions(MOVER, SCENERY, 2, 1);
+  Collisions(MOVER, SCENERY, COLLISION_POLYGON, RESPONSE_STOP);
   Scenery(WallFacingBack(5));
   TPivot* mover = Mover(0, 0, 0);
   PositionEntity(mover, 0, 0, 5, 0);  // inside the wall
@@ -348,7 +348,7 @@ TEST_F(CollisionTest, OnlyMovesSinceTheLastPassOrResetAreSwept) {
 
 // A hidden mover sits the pass out and keeps its old position; hidden obstacles stop nothing.
 TEST_F(CollisionTest, HiddenEntitiesTakeNoPart) {
-  Collisions(MOVER, SCENERY, 2, 1);
+  Collisions(MOVER, SCENERY, COLLISION_POLYGON, RESPONSE_STOP);
   TEntity* wall = Scenery(WallFacingBack(5));
   TPivot* mover = Mover(0, 0, 0);
   HideEntity(wall);
@@ -368,7 +368,7 @@ TEST_F(CollisionTest, HiddenEntitiesTakeNoPart) {
 
 // Each side can ask who it met; a freed obstacle is forgotten by the impacts naming it.
 TEST_F(CollisionTest, EntityCollidedFindsTheOtherSideAndFreedObstaclesAreForgotten) {
-  Collisions(MOVER, SCENERY, 1, 1);
+  Collisions(MOVER, SCENERY, COLLISION_SPHERE, RESPONSE_STOP);
   TPivot* ball = CreatePivot(nullptr);
   PositionEntity(ball, 0, 0, 7, 0);
   EntityRadius(ball, 2, 0);
@@ -391,8 +391,8 @@ TEST_F(CollisionTest, EntityCollidedFindsTheOtherSideAndFreedObstaclesAreForgott
 // the wall's edge instead of ending inside the wall; pushed at the wall afterwards it stays in
 // front.
 TEST_F(CollisionTest, AMoverGlidingEdgeOnIntoALoneWallIsStoppedByItsEdge) {
-  for (int response : {1, 2, 3}) {
-    Collisions(MOVER, SCENERY, 2, response);
+  for (int response : {RESPONSE_STOP, RESPONSE_SLIDE, RESPONSE_SLIDE_LEVEL}) {
+    Collisions(MOVER, SCENERY, COLLISION_POLYGON, response);
     TMesh* wall = WallFacingBack(5);
     Scenery(wall);
     TPivot* mover = Mover(-15, 0, 4.5f);
@@ -410,7 +410,7 @@ TEST_F(CollisionTest, AMoverGlidingEdgeOnIntoALoneWallIsStoppedByItsEdge) {
 // Sliding level (3) keeps a mover from sliding sideways down a slope, but not from falling along
 // a wall: ten steps of (-1, -6, 0) beside a wall fall the full 60.
 TEST_F(CollisionTest, TheLevelSlideFallsAlongAWall) {
-  Collisions(MOVER, SCENERY, 2, 3);
+  Collisions(MOVER, SCENERY, COLLISION_POLYGON, RESPONSE_SLIDE_LEVEL);
   Scenery(QuadMesh({0, -200, -50}, {0, 200, -50}, {0, 200, 50}, {0, -200, 50}));  // x = 0, facing +x
   struct Radii {
     float across, up;
@@ -428,7 +428,7 @@ TEST_F(CollisionTest, TheLevelSlideFallsAlongAWall) {
 // A copy is swept from where it was made, with its typed descendants, not from the origin
 // through the wall between.
 TEST_F(CollisionTest, ACopyOfAMoverIsSweptFromWhereItIsMade) {
-  Collisions(MOVER, SCENERY, 2, 1);
+  Collisions(MOVER, SCENERY, COLLISION_POLYGON, RESPONSE_STOP);
   Scenery(WallFacingBack(5));
   TPivot* mover = Mover(0, 0, 10);
   TPivot* child = CreatePivot(mover);
@@ -448,7 +448,7 @@ TEST_F(CollisionTest, ACopyOfAMoverIsSweptFromWhereItIsMade) {
 TEST_F(CollisionTest, BadRadiiAreRefused) {
   constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
   constexpr float INF = std::numeric_limits<float>::infinity();
-  Collisions(MOVER, SCENERY, 2, 1);
+  Collisions(MOVER, SCENERY, COLLISION_POLYGON, RESPONSE_STOP);
   Scenery(WallFacingBack(5));
   TPivot* mover = Mover(0, 0, 0);
   EntityRadius(mover, 2, 0);
@@ -465,10 +465,10 @@ TEST_F(CollisionTest, BadRadiiAreRefused) {
 // A mover resting 0.0005 inside a floor (rounding puts it there) and gliding on is caught where
 // it starts: the contact is not found hundreds of units behind it. LinePick likewise.
 TEST_F(CollisionTest, AGlideJustInsideAFloorTouchesItAtTheStart) {
-  Collisions(MOVER, SCENERY, 2, 2);
+  Collisions(MOVER, SCENERY, COLLISION_POLYGON, RESPONSE_SLIDE);
   TMesh* floor = QuadMesh({-5000, 0, -5000}, {-5000, 0, 5000}, {5000, 0, 5000}, {5000, 0, -5000});
   Scenery(floor);
-  EntityPickMode(floor, 2, 0);
+  EntityPickMode(floor, PICK_POLYGON, 0);
   const float start_y = 1 - 0.0005f;
   TPivot* mover = Mover(0, start_y, 0);
   Step(mover, 10, -0.0001f, 0);
@@ -489,8 +489,8 @@ TEST_F(CollisionTest, AGlideJustInsideAFloorTouchesItAtTheStart) {
 TEST_F(CollisionTest, BadInputNeverGivesPositionsThatAreNotNumbers) {
   constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
   constexpr float INF = std::numeric_limits<float>::infinity();
-  Collisions(MOVER, SCENERY, 2, 2);
-  Collisions(MOVER, SCENERY + 1, 1, 2);
+  Collisions(MOVER, SCENERY, COLLISION_POLYGON, RESPONSE_SLIDE);
+  Collisions(MOVER, SCENERY + 1, COLLISION_SPHERE, RESPONSE_SLIDE);
   Scenery(WallFacingBack(5));
   TPivot* ball = CreatePivot(nullptr);
   EntityType(ball, SCENERY + 1, 0);
@@ -534,7 +534,7 @@ TEST_F(CollisionTest, ProceduralFunctionsGivenNoEntityDoNothing) {
   EXPECT_EQ(EntityRadius(nullptr, 1, 1), 0);
   EXPECT_EQ(EntityBox(nullptr, 0, 0, 0, 1, 1, 1), 0);
   EXPECT_EQ(ResetEntity(nullptr), 0);
-  EXPECT_EQ(EntityPickMode(nullptr, 1, 0), 0);
+  EXPECT_EQ(EntityPickMode(nullptr, PICK_SPHERE, 0), 0);
   EXPECT_EQ(GetEntityType(nullptr), 0);
   EXPECT_EQ(CollisionNY(nullptr, 1), 0.0f);
   EXPECT_EQ(CollisionEntity(nullptr, 1), nullptr);
@@ -549,9 +549,9 @@ TEST_F(CollisionTest, ProceduralFunctionsGivenNoEntityDoNothing) {
 // slide, as it does through a wider slot. The walls face each other across x = 0, their tops at
 // y = 0.
 TEST_F(CollisionTest, AMoverDroppedCentredIntoASlotItsOwnWidthFallsThrough) {
-  for (int response : {2, 3}) {
+  for (int response : {RESPONSE_SLIDE, RESPONSE_SLIDE_LEVEL}) {
     for (float half : {16.0f, 17.0f}) {
-      Collisions(MOVER, SCENERY, 2, response);
+      Collisions(MOVER, SCENERY, COLLISION_POLYGON, response);
       TEntity* left = Scenery(QuadMesh({-half, -400, -50}, {-half, 0, -50}, {-half, 0, 50}, {-half, -400, 50}));
       TEntity* right = Scenery(QuadMesh({half, -400, -50}, {half, -400, 50}, {half, 0, 50}, {half, 0, -50}));
       TPivot* mover = Mover(0, 100, 0);
@@ -572,7 +572,7 @@ TEST_F(CollisionTest, AMoverDroppedCentredIntoASlotItsOwnWidthFallsThrough) {
 // down into the wall's side of the edge, closing in on it: then the edge stops it, however near
 // it passes. The mover starts level with the top of a wall 16 away and drops, drifting towards it.
 TEST_F(CollisionTest, ASphereGrazingAWallsEdgeIsStillStoppedByTheWallBelow) {
-  Collisions(MOVER, SCENERY, 2, 2);
+  Collisions(MOVER, SCENERY, COLLISION_POLYGON, RESPONSE_SLIDE);
   Scenery(QuadMesh({-16, -400, -50}, {-16, 0, -50}, {-16, 0, 50}, {-16, -400, 50}));  // x = -16, facing +x
   TPivot* mover = Mover(0, 0.0001f, 0);
   EntityRadius(mover, 16, 0);
@@ -588,7 +588,7 @@ TEST_F(CollisionTest, ASphereGrazingAWallsEdgeIsStillStoppedByTheWallBelow) {
 // of a corridor its own width walks into its mouth, where the other wall's edge meets the first
 // wall at a crease slanted by 0.6 degrees (ctf_compromise). Each falls as it would in the open.
 TEST_F(CollisionTest, MoversFallBesideWallsLedgesAndIntoCorridorsTheirOwnWidth) {
-  Collisions(MOVER, SCENERY, 2, 3);
+  Collisions(MOVER, SCENERY, COLLISION_POLYGON, RESPONSE_SLIDE_LEVEL);
   TMesh* wall = TriangleMesh({-448, 400, 192}, {-448, 400, 16}, {-448.00003f, 360, 104});
   PositionEntity(wall, -56, 0, -68, 0);  // as the level is placed
   Scenery(wall);
@@ -624,7 +624,7 @@ TEST_F(CollisionTest, MoversFallBesideWallsLedgesAndIntoCorridorsTheirOwnWidth) 
 // hole's centre, the sliding mover runs down the hole's edges into the middle, which takes more
 // contacts than one pass resolves, and falls through. Each pass keeps what it made of its move.
 TEST_F(CollisionTest, AMoverDroppedOntoAHoleItsOwnWidthSlidesIntoItAndFallsThrough) {
-  Collisions(MOVER, SCENERY, 2, 2);
+  Collisions(MOVER, SCENERY, COLLISION_POLYGON, RESPONSE_SLIDE);
   TMesh* grate = CreateMesh(nullptr);
   TSurface* surface = CreateSurface(grate, nullptr);
   const float h = 16, far = 100, depth = -16;  // the hole spans -16 to 16 in x and z

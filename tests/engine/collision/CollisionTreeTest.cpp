@@ -128,7 +128,7 @@ TEST_F(CollisionTreeTest, ATriangleNamingAVertexItsSurfaceDoesNotHoldIsLeftOut) 
 // of the surface's vertices or triangles: picks see the geometry as it is now.
 TEST_F(CollisionTreeTest, MeshOperationsAndSurfaceEditsRebuildTheTree) {
   TMesh* wall = WallFacingBack(5);
-  EntityPickMode(wall, 2, 0);
+  EntityPickMode(wall, PICK_POLYGON, 0);
   const CollisionTree* first = &TreeOf(wall);
   EXPECT_EQ(&TreeOf(wall), first);
   // (-5, 5) lies in the quad's triangle 0, (5, -5) in its triangle 1.
@@ -163,7 +163,7 @@ TEST_F(CollisionTreeTest, MovingTurningAndScalingTheEntityNeedsNoRebuild) {
     const float x = float(i % 8) - 4, y = float(i / 8) - 2;
     AddQuad(surface, {x, y, 0}, {x, y + 1, 0}, {x + 1, y + 1, 0}, {x + 1, y, 0});
   }
-  EntityPickMode(mesh, 2, 0);
+  EntityPickMode(mesh, PICK_POLYGON, 0);
   ASSERT_EQ(LinePick(1.5f, 0.25f, -5, 0, 0, 10, 0), mesh);
   const int triangle = PickedTriangle();
   const CollisionTree* tree = &TreeOf(mesh);
@@ -224,7 +224,7 @@ TEST_F(CollisionTreeTest, MeshesBeyondSixteenBitVertexNumbersAreFound) {
     surface->AddTriangle(19996, 19997, 19998);
     surface->AddTriangle(19996, 19998, 19999);
   }
-  EntityPickMode(mesh, 2, 0);
+  EntityPickMode(mesh, PICK_POLYGON, 0);
   for (int s = 0; s < 3; ++s) {
     ASSERT_EQ(LinePick(0.75f, float(s) * 10 + 0.25f, -5, 0, 0, 10, 0), mesh) << s;
     EXPECT_EQ(PickedSurface(), GetSurface(mesh, s + 1));
@@ -239,7 +239,7 @@ TEST_F(CollisionTreeTest, LevelPicksAgreeWithTestingEveryTriangle) {
   MapRun run = MapRun::Load(Landscape::Generate(Landscape::DemoSettings()).Write());
   ASSERT_EQ(run.error, "");
   TMesh* level = run.BrightMesh();
-  EntityPickMode(level, 2, 0);
+  EntityPickMode(level, PICK_POLYGON, 0);
 
   struct Triangle {
     TVector a, b, c;

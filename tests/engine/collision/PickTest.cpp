@@ -12,7 +12,7 @@ protected:
     TPivot* pivot = CreatePivot(nullptr);
     PositionEntity(pivot, x, y, z, 0);
     EntityRadius(pivot, radius, 0);
-    EntityPickMode(pivot, 1, 0);
+    EntityPickMode(pivot, PICK_SPHERE, 0);
     return pivot;
   }
 
@@ -84,7 +84,7 @@ TEST_F(PickTest, PickModesMeshTrianglesAndBoxes) {
   TMesh* wall = WallFacingBack(5);
   TSurface* second = CreateSurface(wall, nullptr);
   AddQuad(second, {-10, -10, 4}, {-10, 10, 4}, {10, 10, 4}, {10, -10, 4});
-  EntityPickMode(wall, 2, 0);
+  EntityPickMode(wall, PICK_POLYGON, 0);
   ASSERT_EQ(LinePick(1, 2, 0, 0, 0, 10, 0), wall);
   EXPECT_EQ(PickedSurface(), second);
   EXPECT_EQ(PickedTriangle(), 0);  // above the diagonal from (-10, -10) to (10, 10)
@@ -96,7 +96,7 @@ TEST_F(PickTest, PickModesMeshTrianglesAndBoxes) {
   PositionEntity(box, 20, 0, 10, 0);
   ScaleEntity(box, 5, 5, 5, 0);
   EntityBox(box, -1, -1, -2, 2, 2, 4);
-  EntityPickMode(box, 3, 0);
+  EntityPickMode(box, PICK_BOX, 0);
   ASSERT_EQ(LinePick(20, 0, 0, 0, 0, 20, 0), box);
   EXPECT_FLOAT_EQ(PickedZ(), 8.0f);
   EXPECT_FLOAT_EQ(PickedNZ(), -1.0f);
@@ -104,20 +104,20 @@ TEST_F(PickTest, PickModesMeshTrianglesAndBoxes) {
 
 TEST_F(PickTest, PickModeKeepsTheListAndSkipsWhatCannotBePicked) {
   TPivot* never = CreatePivot(nullptr);
-  EntityPickMode(never, 0, 1);
+  EntityPickMode(never, PICK_NONE, 1);
   EXPECT_TRUE(PickList().empty());
 
   // Mode 2 needs triangles: a pivot is listed but every pick passes it by.
   TPivot* pivot = PickableSphere(0, 0, 10, 1);
   TPivot* other = PickableSphere(0, 0, 20, 1);
-  EntityPickMode(pivot, 2, 0);
+  EntityPickMode(pivot, PICK_POLYGON, 0);
   EXPECT_EQ(PickList(), (std::vector<TEntity*>{pivot, other}));
   EXPECT_EQ(LinePick(0, 0, 0, 0, 0, 30, 0), other);
   // Between two non-zero modes it keeps its place.
-  EntityPickMode(pivot, 1, 1);
+  EntityPickMode(pivot, PICK_SPHERE, 1);
   EXPECT_EQ(PickList(), (std::vector<TEntity*>{pivot, other}));
   EXPECT_EQ(pivot->obscurer, 1);
-  EntityPickMode(pivot, 0, 0);
+  EntityPickMode(pivot, PICK_NONE, 0);
   EXPECT_EQ(PickList(), std::vector<TEntity*>{other});
 }
 
@@ -133,7 +133,7 @@ TEST_F(PickTest, CopiesJoinThePickListAndFreedEntitiesLeaveItAndTheResults) {
   EXPECT_EQ(PickedEntity(), nullptr);
 
   TMesh* wall = WallFacingBack(5);
-  EntityPickMode(wall, 2, 0);
+  EntityPickMode(wall, PICK_POLYGON, 0);
   ASSERT_EQ(LinePick(0, 0, 0, 0, 0, 20, 0), wall);
   FreeEntity(wall);
   EXPECT_EQ(PickedEntity(), nullptr);
@@ -163,7 +163,7 @@ TEST_F(PickTest, EntityVisibleSeesPastNothingButTheDestination) {
   TPivot* destination = PickableSphere(0, 0, 20, 1);
   EXPECT_EQ(EntityVisible(source, destination), 1);
   TMesh* wall = WallFacingBack(10);
-  EntityPickMode(wall, 2, 0);
+  EntityPickMode(wall, PICK_POLYGON, 0);
   EXPECT_EQ(EntityVisible(source, destination), 0);
   EXPECT_EQ(PickedEntity(), first);
   EXPECT_FLOAT_EQ(PickedZ(), 29.0f);
@@ -174,7 +174,7 @@ TEST_F(PickTest, EntityVisibleSeesPastNothingButTheDestination) {
 TEST_F(PickTest, ClearWorldForgetsRulesPicksAndThePickedResult) {
   TPivot* target = PickableSphere(0, 0, 10, 1);
   EntityType(target, 2, 0);
-  Collisions(1, 2, 1, 1);
+  Collisions(1, 2, COLLISION_SPHERE, RESPONSE_STOP);
   ASSERT_EQ(LinePick(0, 0, 0, 0, 0, 20, 0), target);
   ClearWorld(1, 0, 0);
   EXPECT_TRUE(TEntity::entity_list.empty());

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/api/CollisionFunctions.h"
 #include "engine/collision/SweepTest.h"
 
 namespace {
@@ -154,7 +155,7 @@ TEST(SweepTests, BoxFacesAnswerFromEverySideWithWorldNormals) {
   };
   for (const Case& c : cases) {
     HitRecord record;
-    ASSERT_TRUE(SweepTest::Detect(c.from, c.motion, 0.5f, box, SweepTest::METHOD_BOX, record));
+    ASSERT_TRUE(SweepTest::Detect(c.from, c.motion, 0.5f, box, COLLISION_BOX, record));
     EXPECT_FLOAT_EQ(record.time, (10 - 1.5f) / 20);
     ExpectNormal(record, c.normal.x, c.normal.y, c.normal.z);
   }
@@ -164,7 +165,7 @@ TEST(SweepTests, BoxFacesAnswerFromEverySideWithWorldNormals) {
   box.transform.x_axis = {0, 0, -3};
   box.transform.z_axis = {3, 0, 0};
   HitRecord turned;
-  ASSERT_TRUE(SweepTest::Detect({0, 0, 0}, {0, 0, 20}, 0, box, SweepTest::METHOD_BOX, turned));
+  ASSERT_TRUE(SweepTest::Detect({0, 0, 0}, {0, 0, 20}, 0, box, COLLISION_BOX, turned));
   EXPECT_FLOAT_EQ(turned.time, 9.0f / 20);
   ExpectNormal(turned, 0, 0, -1);
 }
@@ -184,7 +185,7 @@ TEST(SweepTests, DegenerateInputFindsNothing) {
   EXPECT_FALSE(SweepTest::SphereSphere(from, {0, 0, 0}, 1, {0, 0, 0}, 1, 1, record));
   EXPECT_FALSE(SweepTest::SphereTriangle(from, motion, 1, A, A, C, record));  // repeated corner
   EXPECT_FALSE(SweepTest::SphereTriangle(from, motion, 1, A, B, {-0.5f, 0.5f, 0}, record));  // a line
-  EXPECT_FALSE(SweepTest::Detect(from, motion, 1, flat_box, SweepTest::METHOD_BOX, record));
+  EXPECT_FALSE(SweepTest::Detect(from, motion, 1, flat_box, COLLISION_BOX, record));
   for (float bad : {NaN, INF, -INF}) {
     EXPECT_FALSE(SweepTest::SphereTriangle({bad, 0, -5}, motion, 1, A, B, C, record));
     EXPECT_FALSE(SweepTest::SphereTriangle(from, {0, 0, bad}, 1, A, B, C, record));

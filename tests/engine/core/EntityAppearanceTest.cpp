@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/api/EntityFunctions.h"
 #include "engine/core/TEntity.h"
 #include "engine/geometry/TBrush.h"
 #include "engine/geometry/TMesh.h"
@@ -30,8 +31,8 @@ TEST_F(EntityAppearance, ColourIsStoredOnAZeroToOneScale) {
   EXPECT_EQ(e->brush->blue, 0.0f);
   e->EntityAlpha(0.5f);
   e->EntityShininess(0.25f);
-  e->EntityBlend(3);
-  e->EntityFX(1 | 16);
+  e->EntityBlend(BLEND_ADD);
+  e->EntityFX(FX_FULL_BRIGHT | FX_NO_CULLING);
   EXPECT_EQ(e->brush->alpha, 0.5f);
   EXPECT_EQ(e->brush->shine, 0.25f);
   EXPECT_EQ(e->brush->blend, 3);
@@ -76,8 +77,8 @@ TEST_F(EntityAppearance, PaintCopiesEverythingButTheFrame) {
   paint.blue = 0.3f;
   paint.alpha = 0.4f;
   paint.shine = 0.5f;
-  paint.blend = 2;
-  paint.fx = 4;
+  paint.blend = BLEND_MULTIPLY;
+  paint.fx = FX_FLAT_SHADED;
   paint.tex_frame = 2;
   paint.tex[1] = TEXTURE_B;
   e->PaintEntity(&paint);

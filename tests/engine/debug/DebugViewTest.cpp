@@ -75,8 +75,8 @@ TMesh* MeshWithSurfaces(int surfaces, TEntity* parent) {
 TEST_F(DebugView, DebugWorldCountsEveryKind) {
   TPivot* pivot = CreatePivot(nullptr);
   CreateCamera(pivot);
-  CreateLight(1, nullptr);
-  CreateLight(2, nullptr);
+  CreateLight(LIGHT_DIRECTIONAL, nullptr);
+  CreateLight(LIGHT_POINT, nullptr);
   CreateCube(pivot);
   // The sprite kinds are meshes named by their creators: they count as meshes and as sprites.
   CreateMesh(nullptr)->class_name = "Sprite";
@@ -228,7 +228,7 @@ TEST_F(DebugView, SurfaceAndBrushPagesDescribeTheChosenSurface) {
   TMesh* mesh = MeshWithSurfaces(2, nullptr);
   TSurface* second = GetSurface(mesh, 2);
   AddVertex(second, 0, 0, 1, 0, 0, 0);
-  TTexture* texture = CreateTexture(4, 4, 1, 1);
+  TTexture* texture = CreateTexture(4, 4, TEXTURE_COLOUR, 1);
   TBrush* brush = CreateBrush(255, 0, 0);
   brush->tex[1] = texture;
   brush->no_texs = 2;

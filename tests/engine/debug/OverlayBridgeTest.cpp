@@ -102,7 +102,7 @@ TEST_F(OverlayBridge, TextLandsOnItsPixelRowsOverTheRenderedSceneWhichRendersAga
   TMesh* cube = CreateCube(nullptr);
   PositionEntity(cube, 0, 0, 4, 0);
   EntityColor(cube, 255, 0, 0);
-  EntityFX(cube, 1);
+  EntityFX(cube, FX_FULL_BRIGHT);
 
   for (int frame = 0; frame < 2; ++frame) {
     RenderWorld();

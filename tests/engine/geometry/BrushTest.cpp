@@ -29,8 +29,8 @@ TEST(Brush, SettersStoreTheirValues) {
   const std::unique_ptr<TBrush> brush(CreateBrush(0, 0, 0));
   EXPECT_EQ(BrushAlpha(brush.get(), 0.5f), 0);
   EXPECT_EQ(BrushShininess(brush.get(), 0.25f), 0);
-  EXPECT_EQ(BrushBlend(brush.get(), TBrush::BLEND_ADD), 0);
-  EXPECT_EQ(BrushFX(brush.get(), TBrush::FX_FULL_BRIGHT | TBrush::FX_NO_FOG), 0);
+  EXPECT_EQ(BrushBlend(brush.get(), BLEND_ADD), 0);
+  EXPECT_EQ(BrushFX(brush.get(), FX_FULL_BRIGHT | FX_NO_FOG), 0);
   EXPECT_FLOAT_EQ(brush->alpha, 0.5f);
   EXPECT_FLOAT_EQ(brush->shine, 0.25f);
   EXPECT_EQ(brush->blend, 3);
@@ -61,7 +61,7 @@ TEST(Brush, TextureLayersGrowTheLayerCountAndClampTheFrame) {
 
 TEST(Brush, NoBrushIsIgnored) {
   EXPECT_EQ(BrushColor(nullptr, 1, 2, 3), 0);
-  EXPECT_EQ(BrushFX(nullptr, 1), 0);
+  EXPECT_EQ(BrushFX(nullptr, FX_FULL_BRIGHT), 0);
   EXPECT_EQ(FreeBrush(nullptr), 0);
   EXPECT_EQ(GetSurfaceBrush(nullptr), nullptr);
   EXPECT_EQ(BrushTexture(nullptr, nullptr, 0, 0), 0);
@@ -103,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BrushChange{"blue", [](TBrush& b) { b.blue = 0.0f; }, 0},
                       BrushChange{"alpha", [](TBrush& b) { b.alpha = 0.5f; }, 0},
                       BrushChange{"shine", [](TBrush& b) { b.shine = 0.1f; }, 0},
-                      BrushChange{"blend", [](TBrush& b) { b.blend = 1; }, 0},
-                      BrushChange{"fx", [](TBrush& b) { b.fx = 32; }, 0},
+                      BrushChange{"blend", [](TBrush& b) { b.blend = BLEND_ALPHA; }, 0},
+                      BrushChange{"fx", [](TBrush& b) { b.fx = FX_FORCE_ALPHA; }, 0},
                       BrushChange{"other_texture", [](TBrush& b) { b.tex[0] = FakeTexture(2); }, 0},
                       BrushChange{"layer_only_here", [](TBrush& b) { b.tex[7] = FakeTexture(1); }, 0},
                       BrushChange{"layer_missing", [](TBrush& b) { b.tex[0] = nullptr; }, 0}),

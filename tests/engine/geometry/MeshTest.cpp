@@ -114,7 +114,7 @@ TEST_F(MeshTest, CullRadiusOfAUnitCubeUnlessFixed) {
 TEST_F(MeshTest, EntityBlendReachesEverySurface) {
   TSurface* a = CreateSurface(mesh, nullptr);
   TSurface* b = CreateSurface(mesh, nullptr);
-  mesh->EntityBlend(TBrush::BLEND_ADD);
+  mesh->EntityBlend(BLEND_ADD);
   EXPECT_EQ(mesh->brush->blend, 3);
   EXPECT_EQ(a->brush->blend, 3);
   EXPECT_EQ(b->brush->blend, 3);

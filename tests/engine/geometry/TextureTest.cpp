@@ -26,7 +26,7 @@ bool IsRegistered(const TTexture* texture) {
 
 TEST_F(TextureTest, SidesRoundUpToPowersOfTwoAndTheUploadKeepsTheColour) {
   const auto file = WritePng("plain.png", TestImage::Filled(100, 60, 3, 40, 80, 120));
-  TTexture* texture = LoadTexture(file, 1);
+  TTexture* texture = LoadTexture(file, TEXTURE_COLOUR);
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(TextureWidth(texture), 128);
   EXPECT_EQ(TextureHeight(texture), 64);
@@ -40,7 +40,7 @@ TEST_F(TextureTest, SidesRoundUpToPowersOfTwoAndTheUploadKeepsTheColour) {
 
 TEST_F(TextureTest, DefaultFilterMipmapsEveryLoadedTextureDownToOnePixel) {
   const auto file = WritePng("wide.png", TestImage::Filled(256, 64, 3, 10, 20, 30));
-  TTexture* texture = LoadTexture(file, 2);
+  TTexture* texture = LoadTexture(file, TEXTURE_ALPHA);
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->flags, 11);
   EXPECT_EQ(texture->CountMipmaps(), 8);
@@ -69,8 +69,8 @@ TEST_F(TextureTest, WithoutTheMipmapBitOnlyLevelZeroIsUploaded) {
 TEST_F(TextureTest, AlphaIsDerivedOnlyForImagesWithoutIt) {
   TestImage rgb = TestImage::Filled(4, 4, 3, 30, 60, 91);
   TestImage rgba = TestImage::Filled(4, 4, 4, 30, 60, 91, 77);
-  TTexture* derived = LoadTexture(WritePng("rgb.png", rgb), 2);
-  TTexture* kept = LoadTexture(WritePng("rgba.png", rgba), 2);
+  TTexture* derived = LoadTexture(WritePng("rgb.png", rgb), TEXTURE_ALPHA);
+  TTexture* kept = LoadTexture(WritePng("rgba.png", rgba), TEXTURE_ALPHA);
   ASSERT_NE(derived, nullptr);
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(PixelOf(ReadLevel(derived->gltex[0], 0), 4, 1, 1), (Rgba{30, 60, 91, 60}));
@@ -80,7 +80,7 @@ TEST_F(TextureTest, AlphaIsDerivedOnlyForImagesWithoutIt) {
 TEST_F(TextureTest, MaskedAlphaTextureIsOpaqueExceptWhereItIsBlack) {
   TestImage image = TestImage::Filled(4, 4, 3, 30, 60, 90);
   image.Set(1, 2, 0, 0, 0);
-  TTexture* texture = LoadTexture(WritePng("masked.png", image), 6);
+  TTexture* texture = LoadTexture(WritePng("masked.png", image), TEXTURE_ALPHA | TEXTURE_MASKED);
   ASSERT_NE(texture, nullptr);
   const auto pixels = ReadLevel(texture->gltex[0], 0);
   EXPECT_EQ(PixelOf(pixels, 4, 1, 2), (Rgba{30, 60, 90, 0}));
@@ -120,7 +120,7 @@ TEST_F(TextureTest, SameFileLoadedTwiceGivesTwoTextures) {
 
 TEST_F(TextureTest, FiltersAddFlagsToNamesContainingTheirTextCaseSensitively) {
   ClearTextureFilters();
-  TextureFilter("sky", 16);
+  TextureFilter("sky", TEXTURE_CLAMP_U);
   const TestImage image = TestImage::Filled(2, 2, 3, 9, 9, 9);
   TTexture* jpeg = LoadTexture(WriteFile("sky_top.jpg", EncodeJpeg(image)), 0);
   TTexture* inner = LoadTexture(WritePng("mysky.png", image), 0);
@@ -131,7 +131,7 @@ TEST_F(TextureTest, FiltersAddFlagsToNamesContainingTheirTextCaseSensitively) {
   EXPECT_EQ(jpeg->flags, 16);
   EXPECT_EQ(inner->flags, 16);
   EXPECT_EQ(upper->flags, 0);
-  TTexture* created = CreateTexture(4, 4, 1, 1);
+  TTexture* created = CreateTexture(4, 4, TEXTURE_COLOUR, 1);
   ASSERT_NE(created, nullptr);
   EXPECT_EQ(created->flags, 1);
 }
@@ -187,7 +187,7 @@ class TextureBadSheetTest : public TextureTest,
 TEST_P(TextureBadSheetTest, IsRefusedWithOneLogLine) {
   const auto file = WritePng("sheet.png", FrameSheet());
   const BadSheetCase& c = GetParam();
-  EXPECT_EQ(LoadAnimTexture(file, 1, c.frame_width, c.frame_height, c.first_frame, c.frame_count),
+  EXPECT_EQ(LoadAnimTexture(file, TEXTURE_COLOUR, c.frame_width, c.frame_height, c.first_frame, c.frame_count),
             nullptr);
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].rfind("ERROR: Cannot load texture: sheet.png (", 0), 0u) << log[0];
@@ -248,9 +248,9 @@ TEST_F(TextureTest, UndecodableFilesLeaveNoTraceInTheEngineOrInGL) {
     SCOPED_TRACE(name);
     log.clear();
     WriteFile(name, bytes);
-    EXPECT_EQ(LoadTexture(name, 2), nullptr);
-    EXPECT_EQ(TTexture::LoadTexture(name, 2, &given), nullptr);
-    EXPECT_EQ(TTexture::LoadCubeMapTexture(name, 2, nullptr), nullptr);
+    EXPECT_EQ(LoadTexture(name, TEXTURE_ALPHA), nullptr);
+    EXPECT_EQ(TTexture::LoadTexture(name, TEXTURE_ALPHA, &given), nullptr);
+    EXPECT_EQ(TTexture::LoadCubeMapTexture(name, TEXTURE_ALPHA, nullptr), nullptr);
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0].rfind("ERROR: Cannot load texture: " + name + " (", 0), 0u) << log[0];
     EXPECT_EQ(Registered(), 0);
@@ -271,20 +271,20 @@ TEST_F(TextureTest, UndecodableFilesLeaveNoTraceInTheEngineOrInGL) {
 TEST_F(TextureTest, ImageWiderThanTheDriverTakesForOneFrameIsRefused) {
   const int too_wide = TextureUpload::MaxTextureSize() + 1;
   const auto file = WritePng("strip.png", TestImage::Filled(too_wide, 1, 3, 1, 2, 3));
-  EXPECT_EQ(LoadTexture(file, 1), nullptr);
+  EXPECT_EQ(LoadTexture(file, TEXTURE_COLOUR), nullptr);
   EXPECT_EQ(log.size(), 1u);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   // As a sheet of frames the same image is fine.
-  TTexture* frames = LoadAnimTexture(file, 1, too_wide / 4 - 1, 1, 0, 4);
+  TTexture* frames = LoadAnimTexture(file, TEXTURE_COLOUR, too_wide / 4 - 1, 1, 0, 4);
   EXPECT_NE(frames, nullptr);
 }
 
 TEST_F(TextureTest, ReloadingIntoAGivenTextureReplacesItsNamesAndKeepsOneRegistration) {
   const auto file = WritePng("again.png", TestImage::Filled(4, 4, 3, 1, 2, 3));
-  TTexture* texture = LoadTexture(file, 1);
+  TTexture* texture = LoadTexture(file, TEXTURE_COLOUR);
   ASSERT_NE(texture, nullptr);
   const GLuint old_name = texture->gltex[0];
-  EXPECT_EQ(TTexture::LoadTexture(file, 1, texture), texture);
+  EXPECT_EQ(TTexture::LoadTexture(file, TEXTURE_COLOUR, texture), texture);
   EXPECT_EQ(Registered(), 1);
   EXPECT_NE(texture->gltex[0], old_name);
   EXPECT_EQ(glIsTexture(old_name), static_cast<GLboolean>(GL_FALSE));

@@ -15,12 +15,12 @@ namespace {
 using TextureApiTest = TextureTest;
 
 TEST_F(TextureApiTest, SettersStoreTheirValuesAsDrawingUsesThem) {
-  TTexture* texture = CreateTexture(4, 4, 1, 1);
+  TTexture* texture = CreateTexture(4, 4, TEXTURE_COLOUR, 1);
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(ScaleTexture(texture, 2.0f, 4.0f), 0);
   EXPECT_EQ(PositionTexture(texture, 0.25f, -0.5f), 0);
   EXPECT_EQ(RotateTexture(texture, 30.0f), 0);
-  EXPECT_EQ(TextureBlend(texture, 5), 0);
+  EXPECT_EQ(TextureBlend(texture, TEXTURE_BLEND_MODULATE_2X), 0);
   EXPECT_EQ(TextureCoords(texture, 1), 0);
   EXPECT_EQ(SetCubeMode(texture, 2), 0);
   EXPECT_FLOAT_EQ(texture->u_scale, 0.5f);
@@ -36,7 +36,7 @@ TEST_F(TextureApiTest, SettersStoreTheirValuesAsDrawingUsesThem) {
 // A factor of 0, or one that is not finite, would give an infinite or undefined reciprocal to the
 // texture matrix: that axis keeps the scale it had.
 TEST_F(TextureApiTest, ScaleTextureKeepsAnAxisGivenZeroOrNotANumber) {
-  TTexture* texture = CreateTexture(4, 4, 1, 1);
+  TTexture* texture = CreateTexture(4, 4, TEXTURE_COLOUR, 1);
   ASSERT_NE(texture, nullptr);
   ScaleTexture(texture, 2.0f, 4.0f);
   const float infinity = std::numeric_limits<float>::infinity();
@@ -63,7 +63,7 @@ TEST_F(TextureApiTest, FunctionsGivenNoTextureDoNothing) {
 }
 
 TEST_F(TextureApiTest, CreateTextureMakesRegisteredFramesOfRoundedSides) {
-  TTexture* texture = CreateTexture(100, 30, 8, 3);
+  TTexture* texture = CreateTexture(100, 30, TEXTURE_MIPMAPPED, 3);
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(TTexture::texture_list.back(), texture);
   EXPECT_EQ(texture->width, 128);
@@ -82,7 +82,7 @@ TEST_F(TextureApiTest, CreateTextureMakesRegisteredFramesOfRoundedSides) {
 }
 
 TEST_F(TextureApiTest, GetBrushTextureReadsTheSlotAndRefusesOthers) {
-  TTexture* texture = CreateTexture(4, 4, 1, 1);
+  TTexture* texture = CreateTexture(4, 4, TEXTURE_COLOUR, 1);
   TBrush brush;
   brush.tex[5] = texture;
   EXPECT_EQ(GetBrushTexture(&brush, 5), texture);
@@ -93,14 +93,14 @@ TEST_F(TextureApiTest, GetBrushTextureReadsTheSlotAndRefusesOthers) {
 
 TEST_F(TextureApiTest, LoadBrushPutsTheTextureInTheFirstLayerScaledAsAsked) {
   const std::string file = WritePng("stone.png", TestImage::Filled(8, 4, 4, 10, 20, 30));
-  TBrush* plain = LoadBrush(file, 1, 1, 1);
+  TBrush* plain = LoadBrush(file, TEXTURE_COLOUR, 1, 1);
   ASSERT_NE(plain->tex[0], nullptr);
   EXPECT_EQ(plain->no_texs, 1);
   EXPECT_EQ(plain->tex[0]->width, 8);
-  EXPECT_EQ(plain->tex[0]->flags & TTexture::COLOUR, TTexture::COLOUR);
+  EXPECT_EQ(plain->tex[0]->flags & TEXTURE_COLOUR, TEXTURE_COLOUR);
   EXPECT_FLOAT_EQ(plain->tex[0]->u_scale, 1.0f);
 
-  TBrush* repeated = LoadBrush(file, 1, 2, 4);
+  TBrush* repeated = LoadBrush(file, TEXTURE_COLOUR, 2, 4);
   ASSERT_NE(repeated->tex[0], nullptr);
   EXPECT_NE(repeated->tex[0], plain->tex[0]);  // scaling it leaves the other brush's alone
   EXPECT_FLOAT_EQ(repeated->tex[0]->u_scale, 0.5f);
@@ -108,13 +108,13 @@ TEST_F(TextureApiTest, LoadBrushPutsTheTextureInTheFirstLayerScaledAsAsked) {
   EXPECT_FLOAT_EQ(plain->tex[0]->v_scale, 1.0f);
 
   // A scale of 0 leaves that axis as loaded.
-  TBrush* stretched = LoadBrush(file, 1, 0, 4);
+  TBrush* stretched = LoadBrush(file, TEXTURE_COLOUR, 0, 4);
   ASSERT_NE(stretched->tex[0], nullptr);
   EXPECT_FLOAT_EQ(stretched->tex[0]->u_scale, 1.0f);
   EXPECT_FLOAT_EQ(stretched->tex[0]->v_scale, 0.25f);
 
   // A file that does not load still gives a brush, with an empty first layer.
-  TBrush* missing = LoadBrush("missing.png", 1, 0, 0);
+  TBrush* missing = LoadBrush("missing.png", TEXTURE_COLOUR, 0, 0);
   ASSERT_NE(missing, nullptr);
   EXPECT_EQ(missing->tex[0], nullptr);
   EXPECT_EQ(missing->no_texs, 1);

@@ -34,7 +34,7 @@ constexpr std::array<GLenum, 6> FACE_TARGETS = {
     GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_POSITIVE_Y};
 
 TEST_F(TextureCubeMapTest, CreatingWithTheCubeBitMakesSixFacesWithoutMipmaps) {
-  TTexture* texture = CreateTexture(64, 64, 128 | 8, 1);
+  TTexture* texture = CreateTexture(64, 64, TEXTURE_CUBE_MAP | TEXTURE_MIPMAPPED, 1);
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->flags, 136);
   EXPECT_EQ(texture->no_frames, 1);
@@ -53,7 +53,7 @@ TEST_F(TextureCubeMapTest, CreatingWithTheCubeBitMakesSixFacesWithoutMipmaps) {
 // Each face goes up bottom row first, as a copy from the back buffer arrives.
 TEST_F(TextureCubeMapTest, LoadedStripGivesEachFaceItsSixthInOrderBottomRowFirst) {
   const auto file = WritePng("cube.png", FaceStrip(32));
-  TTexture* texture = LoadTexture(file, 128);
+  TTexture* texture = LoadTexture(file, TEXTURE_CUBE_MAP);
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->flags, 128 | 9);
   EXPECT_EQ(TextureWidth(texture), 32);
@@ -74,9 +74,9 @@ TEST_F(TextureCubeMapTest, SecondLoadWithTheSameSettingsReturnsTheFirst) {
   EXPECT_EQ(first->TexInList(), first);
   EXPECT_EQ(TTexture::texture_list.size(), 1u);
 
-  TTexture* other_flags = TTexture::LoadCubeMapTexture(file, 2, nullptr);
+  TTexture* other_flags = TTexture::LoadCubeMapTexture(file, TEXTURE_ALPHA, nullptr);
   EXPECT_NE(other_flags, first);
-  first->TextureBlend(3);
+  first->TextureBlend(TEXTURE_BLEND_ADD);
   TTexture* other_blend = TTexture::LoadCubeMapTexture(file, 0, nullptr);
   EXPECT_NE(other_blend, first);
   EXPECT_EQ(TTexture::texture_list.size(), 3u);
@@ -107,7 +107,7 @@ void PaintTopLeftCorner(int window_height, Rgba corner, Rgba rest) {
 TEST_F(TextureCubeMapTest, BackBufferCopiesTheTopLeftCornerIntoAFrame) {
   const Rgba green{0, 255, 0, 255};
   PaintTopLeftCorner(Window().Height(), green, Rgba{255, 0, 0, 255});
-  TTexture* texture = CreateTexture(64, 64, 1, 2);
+  TTexture* texture = CreateTexture(64, 64, TEXTURE_COLOUR, 2);
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(BackBufferToTex(texture, 0, 1), 0);
   const auto copied = ReadLevel(texture->gltex[1], 0);
@@ -121,7 +121,7 @@ TEST_F(TextureCubeMapTest, BackBufferCopiesTheTopLeftCornerIntoAFrame) {
 TEST_F(TextureCubeMapTest, BackBufferCopiesIntoTheChosenFace) {
   const Rgba blue{0, 0, 255, 255};
   PaintTopLeftCorner(Window().Height(), blue, Rgba{255, 255, 0, 255});
-  TTexture* texture = CreateTexture(64, 64, 128, 1);
+  TTexture* texture = CreateTexture(64, 64, TEXTURE_CUBE_MAP, 1);
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(SetCubeFace(texture, 4), 0);
   BackBufferToTex(texture, 0, 0);

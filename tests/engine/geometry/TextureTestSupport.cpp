@@ -10,7 +10,7 @@ void TextureTest::SetUp() {
   std::filesystem::current_path(dir.Path());
   DebugLog::SetSink([this](const std::string& line) { log.push_back(line); });
   TTexture::ClearTextureFilters();
-  TTexture::TextureFilter("", 9);
+  TTexture::TextureFilter("", TEXTURE_COLOUR | TEXTURE_MIPMAPPED);
 }
 
 void TextureTest::TearDown() {

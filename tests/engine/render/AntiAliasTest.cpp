@@ -33,7 +33,7 @@ int AntiAliasBeforeGraphics3D() {
   AddVertex(surface, 10, 11, 0, 0, 0, 0);
   AddVertex(surface, 10, -9, 0, 0, 0, 0);
   AddTriangle(surface, 0, 1, 2);
-  EntityFX(triangle, TBrush::FX_FULL_BRIGHT | TBrush::FX_NO_CULLING);
+  EntityFX(triangle, FX_FULL_BRIGHT | FX_NO_CULLING);
   PositionEntity(triangle, 0, 0, 10, 0);
   RenderWorld();
   std::vector<std::uint8_t> rgba(static_cast<size_t>(SIZE * SIZE * 4));
@@ -71,7 +71,7 @@ protected:
     AddVertex(surface, 100, 110, 0, 0, 0, 0);
     AddVertex(surface, 100, -90, 0, 0, 0, 0);
     AddTriangle(surface, 0, 1, 2);
-    EntityFX(triangle, TBrush::FX_FULL_BRIGHT | TBrush::FX_NO_CULLING);
+    EntityFX(triangle, FX_FULL_BRIGHT | FX_NO_CULLING);
     PositionEntity(triangle, 0, 0, 10, 0);
   }
   void TearDown() override {
@@ -276,7 +276,7 @@ TEST_F(AntiAliasTest, EdgesOnPixelBordersStayWhereTheyAre) {
   AddVertex(surface, 5, -5, 0, 0, 0, 0);
   AddTriangle(surface, 0, 1, 2);
   AddTriangle(surface, 0, 2, 3);
-  EntityFX(square, TBrush::FX_FULL_BRIGHT | TBrush::FX_NO_CULLING);
+  EntityFX(square, FX_FULL_BRIGHT | FX_NO_CULLING);
   PositionEntity(square, 0, 0, 10, 0);
   const Picture plain = Render();
   ASSERT_EQ(At(plain, 32, 96), 255);

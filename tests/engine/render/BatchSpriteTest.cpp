@@ -198,11 +198,11 @@ TEST_F(BatchSpriteTest, BatchesAreNumberedAndTexturedByNumber) {
   EXPECT_EQ(BatchSpriteEntity(Member(first)), first);
 
   // Texturing batch 1 textures batch 1 (out of range: the highest). No file, no texture.
-  EXPECT_EQ(LoadBatchTexture("missing.png", TTexture::COLOUR, 1), first);
-  EXPECT_EQ(first->brush->blend, TBrush::BLEND_ADD);
-  EXPECT_EQ(third->brush->blend, TBrush::BLEND_NONE);
-  EXPECT_EQ(LoadBatchTexture("missing.png", TTexture::ALPHA, 9), third);
-  EXPECT_EQ(third->brush->blend, TBrush::BLEND_NONE);
+  EXPECT_EQ(LoadBatchTexture("missing.png", TEXTURE_COLOUR, 1), first);
+  EXPECT_EQ(first->brush->blend, BLEND_ADD);
+  EXPECT_EQ(third->brush->blend, BLEND_NONE);
+  EXPECT_EQ(LoadBatchTexture("missing.png", TEXTURE_ALPHA, 9), third);
+  EXPECT_EQ(third->brush->blend, BLEND_NONE);
 
   // Batch 0 means the highest.
   TPivot* holder = CreatePivot(nullptr);

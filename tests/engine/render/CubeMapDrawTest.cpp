@@ -78,11 +78,11 @@ protected:
   }
 
   TTexture* Loaded() {
-    return LoadTexture(dir.Write("strip.png", EncodePng(Strip())), TTexture::CUBE_MAP);
+    return LoadTexture(dir.Write("strip.png", EncodePng(Strip())), TEXTURE_CUBE_MAP);
   }
 
   static TTexture* Copied() {
-    TTexture* texture = CreateTexture(FACE_SIDE, FACE_SIDE, TTexture::CUBE_MAP, 1);
+    TTexture* texture = CreateTexture(FACE_SIDE, FACE_SIDE, TEXTURE_CUBE_MAP, 1);
     for (int face = 0; face < 6; ++face) {
       for (int quadrant = 0; quadrant < 4; ++quadrant) {
         Paint(QUADRANT_SIDE * (quadrant % 2), QUADRANT_SIDE * (quadrant / 2), QUADRANT_SIDE,
@@ -98,7 +98,7 @@ protected:
   static void Show(TMesh* mesh, TTexture* cube_map, int mode, int fx) {
     SetCubeMode(cube_map, mode);
     EntityTexture(mesh, cube_map, 0, 0);
-    EntityFX(mesh, TBrush::FX_FULL_BRIGHT | fx);
+    EntityFX(mesh, FX_FULL_BRIGHT | fx);
   }
 
   TempDir dir;
@@ -155,7 +155,7 @@ TEST_P(CubeMapDrawTest, ASkyAroundTheCameraShowsEveryFaceUpright) {
   ASSERT_NE(cube_map, nullptr);
   TMesh* sky = CreateSphere(24, nullptr);
   ScaleEntity(sky, 10, 10, 10, 0);
-  Show(sky, cube_map, TTexture::CUBE_NORMAL, TBrush::FX_NO_CULLING);
+  Show(sky, cube_map, TTexture::CUBE_NORMAL, FX_NO_CULLING);
   struct View {
     float pitch, yaw;
     Face face;

@@ -48,7 +48,7 @@ protected:
     AddTriangle(surface, 0, 1, 2);
     AddTriangle(surface, 0, 2, 3);
     PositionEntity(mesh, 0, 0, z, 0);
-    EntityFX(mesh, fx | TBrush::FX_NO_CULLING);
+    EntityFX(mesh, fx | FX_NO_CULLING);
     return mesh;
   }
 
@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(DrawingTest, FogBlendsByDistance) {
-  Quad(30, 20, TBrush::FX_FULL_BRIGHT);
+  Quad(30, 20, FX_FULL_BRIGHT);
   CameraFogColor(camera, 255, 0, 0);
   CameraFogRange(camera, 10, 50);
   CameraFogMode(camera, 1);
@@ -82,7 +82,7 @@ TEST_F(DrawingTest, LightsLightTheSurfacesFacingThem) {
   EXPECT_TRUE(Near(Centre(), Rgba{0, 0, 0, 255})) << ::testing::PrintToString(Centre());
 
   // A directional light shines along its own z axis: unturned, it lights what faces the camera.
-  TLight* light = CreateLight(1, nullptr);
+  TLight* light = CreateLight(LIGHT_DIRECTIONAL, nullptr);
   LightColor(light, 255, 128, 0);
   RenderWorld();
   EXPECT_TRUE(Near(Centre(), Rgba{255, 128, 0, 255})) << ::testing::PrintToString(Centre());
@@ -100,7 +100,7 @@ TEST_F(DrawingTest, LightsLightTheSurfacesFacingThem) {
 TEST_F(DrawingTest, PointLightFallsOffWithItsRange) {
   // Lit per vertex: a small quad keeps every corner on the light's axis.
   Quad(10, 0.2f, 0);
-  TLight* light = CreateLight(2, nullptr);
+  TLight* light = CreateLight(LIGHT_POINT, nullptr);
   LightRange(light, 10);
   PositionEntity(light, 0, 0, -10, 0);  // 20 units in front of the quad: half strength
   RenderWorld();
@@ -112,10 +112,10 @@ TEST_F(DrawingTest, PointLightFallsOffWithItsRange) {
 
 TEST_F(DrawingTest, TransparentMeshesAreDrawnFarthestFirst) {
   // Created nearest first, so only the sorting puts the far one underneath.
-  TMesh* near_mesh = Quad(10, 20, TBrush::FX_FULL_BRIGHT);
+  TMesh* near_mesh = Quad(10, 20, FX_FULL_BRIGHT);
   EntityColor(near_mesh, 255, 0, 0);
   EntityAlpha(near_mesh, 0.5f);
-  TMesh* far_mesh = Quad(20, 20, TBrush::FX_FULL_BRIGHT);
+  TMesh* far_mesh = Quad(20, 20, FX_FULL_BRIGHT);
   EntityColor(far_mesh, 0, 0, 255);
   EntityAlpha(far_mesh, 0.5f);
   RenderWorld();
@@ -123,9 +123,9 @@ TEST_F(DrawingTest, TransparentMeshesAreDrawnFarthestFirst) {
 }
 
 TEST_F(DrawingTest, OrderedMeshesIgnoreDepth) {
-  TMesh* near_mesh = Quad(10, 20, TBrush::FX_FULL_BRIGHT);
+  TMesh* near_mesh = Quad(10, 20, FX_FULL_BRIGHT);
   EntityColor(near_mesh, 255, 0, 0);
-  TMesh* far_mesh = Quad(20, 20, TBrush::FX_FULL_BRIGHT);
+  TMesh* far_mesh = Quad(20, 20, FX_FULL_BRIGHT);
   EntityColor(far_mesh, 0, 0, 255);
   RenderWorld();
   EXPECT_TRUE(Near(Centre(), Rgba{255, 0, 0, 255})) << ::testing::PrintToString(Centre());
@@ -137,7 +137,7 @@ TEST_F(DrawingTest, OrderedMeshesIgnoreDepth) {
 }
 
 TEST_F(DrawingTest, FirstViewerFrameWithoutRangeDrawsNothingAndBreaksNothing) {
-  Quad(10, 20, TBrush::FX_FULL_BRIGHT);
+  Quad(10, 20, FX_FULL_BRIGHT);
   CameraClsColor(camera, 0, 0, 64);
   CameraRange(camera, 0, 0);
   RenderWorld();
@@ -151,7 +151,7 @@ TEST_F(DrawingTest, FirstViewerFrameWithoutRangeDrawsNothingAndBreaksNothing) {
 
 TEST_F(DrawingTest, AHiddenParentHidesItsMeshChild) {
   TPivot* parent = CreatePivot(nullptr);
-  TMesh* child = Quad(10, 20, TBrush::FX_FULL_BRIGHT);
+  TMesh* child = Quad(10, 20, FX_FULL_BRIGHT);
   EntityParent(child, parent, 1);
   EntityColor(child, 0, 255, 0);
   RenderWorld();
@@ -210,8 +210,8 @@ TEST_F(DrawingTest, SkinnedMeshesAreLitByTheirPosedNormals) {
     BinaryStream stream(ByteBlock::CopyOf(bytes.data(), bytes.size()));
     TMesh* mesh = TModel::LoadAnimB3D(stream, "sheet.b3d", nullptr);
     PositionEntity(mesh, 0, 0, 10, 0);
-    EntityFX(mesh, TBrush::FX_NO_CULLING);
-    TLight* light = CreateLight(1, nullptr);
+    EntityFX(mesh, FX_NO_CULLING);
+    TLight* light = CreateLight(LIGHT_DIRECTIONAL, nullptr);
 
     SetAnimTime(mesh, 0, 0);
     RenderWorld();

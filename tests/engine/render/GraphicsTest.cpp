@@ -69,7 +69,7 @@ TEST_F(GraphicsTest, GraphicsInitLeavesTheEngineStateWithoutErrors) {
   // Every start adds the default filter rule.
   ASSERT_EQ(TTexture::filter_list.size(), filters + 1);
   EXPECT_EQ(TTexture::filter_list.back()->text, "");
-  EXPECT_EQ(TTexture::filter_list.back()->flags, TTexture::COLOUR | TTexture::MIPMAPPED);
+  EXPECT_EQ(TTexture::filter_list.back()->flags, TEXTURE_COLOUR | TEXTURE_MIPMAPPED);
 
   for (GLenum state : {GL_LIGHTING, GL_DEPTH_TEST, GL_FOG, GL_CULL_FACE, GL_SCISSOR_TEST,
                        GL_NORMALIZE, GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_NORMAL_ARRAY}) {

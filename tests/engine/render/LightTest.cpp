@@ -47,7 +47,7 @@ protected:
     AddTriangle(surface, 0, 1, 2);
     AddTriangle(surface, 0, 2, 3);
     PositionEntity(mesh, x, 0, z, 0);
-    EntityFX(mesh, TBrush::FX_NO_CULLING);
+    EntityFX(mesh, FX_NO_CULLING);
   }
 
   // The red of the window pixel where the camera sees (x, 0, z) (zoom 1: 45 degrees to the
@@ -62,22 +62,22 @@ protected:
 TEST_F(LightTest, EightSlotsAreHandedOut) {
   std::vector<TLight*> lights;
   for (int i = 0; i < 8; ++i) {
-    lights.push_back(CreateLight(1, nullptr));
+    lights.push_back(CreateLight(LIGHT_DIRECTIONAL, nullptr));
     ASSERT_NE(lights.back(), nullptr);
     EXPECT_TRUE(SlotOn(i)) << i;
     EXPECT_EQ(LightValue(i, GL_SPECULAR), 1.0f);
   }
   const size_t entities = TEntity::entity_list.size();
-  EXPECT_EQ(CreateLight(1, nullptr), nullptr);
+  EXPECT_EQ(CreateLight(LIGHT_DIRECTIONAL, nullptr), nullptr);
   EXPECT_EQ(TEntity::entity_list.size(), entities);
   EXPECT_EQ(TLight::light_list.size(), 8u);
   EXPECT_EQ(EntityClass(lights[0]), "Light");
 }
 
 TEST_F(LightTest, FreeingReleasesTheHighestSlot) {
-  TLight* first = CreateLight(2, nullptr);
-  CreateLight(2, nullptr);
-  CreateLight(2, nullptr);
+  TLight* first = CreateLight(LIGHT_POINT, nullptr);
+  CreateLight(LIGHT_POINT, nullptr);
+  CreateLight(LIGHT_POINT, nullptr);
   FreeEntity(first);
   EXPECT_EQ(TLight::no_lights, 2);
   EXPECT_FALSE(SlotOn(2));
@@ -88,9 +88,9 @@ TEST_F(LightTest, FreeingReleasesTheHighestSlot) {
 }
 
 TEST_F(LightTest, UpdateSendsTypeColourAndAttenuation) {
-  TLight* directional = CreateLight(1, nullptr);
-  TLight* point = CreateLight(2, nullptr);
-  TLight* spot = CreateLight(3, nullptr);
+  TLight* directional = CreateLight(LIGHT_DIRECTIONAL, nullptr);
+  TLight* point = CreateLight(LIGHT_POINT, nullptr);
+  TLight* spot = CreateLight(LIGHT_SPOT, nullptr);
   TLight* quadratic = CreateLight(4, nullptr);
   LightColor(directional, 255, 127.5f, 0);
   LightRange(point, 100);
@@ -121,7 +121,7 @@ TEST_F(LightTest, UpdateSendsTypeColourAndAttenuation) {
 }
 
 TEST_F(LightTest, LightsArePlacedInEyeSpace) {
-  TLight* point = CreateLight(2, nullptr);
+  TLight* point = CreateLight(LIGHT_POINT, nullptr);
   PositionEntity(point, 3, 4, 5, 0);
   TPivot* pivot = CreatePivot(nullptr);
   EntityParent(camera, pivot, 0);
@@ -135,7 +135,7 @@ TEST_F(LightTest, LightsArePlacedInEyeSpace) {
 }
 
 TEST_F(LightTest, HiddenLightTurnsItsSlotOffUntilShown) {
-  TLight* light = CreateLight(1, nullptr);
+  TLight* light = CreateLight(LIGHT_DIRECTIONAL, nullptr);
   HideEntity(light);
   RenderWorld();
   EXPECT_FALSE(SlotOn(0));
@@ -148,13 +148,13 @@ TEST_F(LightTest, HiddenLightTurnsItsSlotOffUntilShown) {
 // spot's cone: a quad 36.9 degrees off the axis is lit as by a fresh point light.
 TEST_F(LightTest, ALightInASlotAnotherLightUsedKeepsNoneOfItsCone) {
   SmallQuad(6, 8);
-  TLight* spot = CreateLight(3, nullptr);
+  TLight* spot = CreateLight(LIGHT_SPOT, nullptr);
   LightConeAngles(spot, 10, 60);  // a cut-off of 30 degrees
   RenderWorld();
   EXPECT_EQ(RedSeenAt(6, 8), 0);
   FreeEntity(spot);
 
-  TLight* point = CreateLight(2, nullptr);
+  TLight* point = CreateLight(LIGHT_POINT, nullptr);
   RenderWorld();
   const int reused = RedSeenAt(6, 8);
   EXPECT_FLOAT_EQ(LightValue(0, GL_SPOT_CUTOFF), 180.0f);
@@ -162,7 +162,7 @@ TEST_F(LightTest, ALightInASlotAnotherLightUsedKeepsNoneOfItsCone) {
   FreeEntity(point);
   glLightf(GL_LIGHT0, GL_SPOT_CUTOFF, 180.0f);  // as on a slot that was never used
   glLightf(GL_LIGHT0, GL_SPOT_EXPONENT, 0.0f);
-  CreateLight(2, nullptr);
+  CreateLight(LIGHT_POINT, nullptr);
   RenderWorld();
   EXPECT_GT(reused, 150);
   EXPECT_EQ(reused, RedSeenAt(6, 8));
@@ -174,9 +174,9 @@ TEST_F(LightTest, FreeingALightLeavesTheOthersAsBright) {
   SmallQuad(0, 8);
   // Slot 0 as GL starts it, and as a directional light leaves it.
   glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1.0f);
-  TLight* hidden = CreateLight(1, nullptr);
+  TLight* hidden = CreateLight(LIGHT_DIRECTIONAL, nullptr);
   HideEntity(hidden);
-  TLight* point = CreateLight(2, nullptr);
+  TLight* point = CreateLight(LIGHT_POINT, nullptr);
   LightRange(point, 4);
   RenderWorld();
   const int in_slot_1 = RedSeenAt(0, 8);
@@ -189,7 +189,7 @@ TEST_F(LightTest, FreeingALightLeavesTheOthersAsBright) {
 }
 
 TEST_F(LightTest, CopiesTakeNoSlot) {
-  TLight* light = CreateLight(3, nullptr);
+  TLight* light = CreateLight(LIGHT_SPOT, nullptr);
   LightColor(light, 0, 255, 0);
   LightRange(light, 10);
   LightConeAngles(light, 20, 40);

@@ -167,7 +167,7 @@ TEST_F(MeshDrawTest, CubeIsLitByTheAmbientLightOrFullBright) {
     Rgba expected;
   };
   // Ambient light 0.5 halves the brush colour; full-bright shows it as it is.
-  for (const Case c : {Case{0, Colour(128, 64, 0)}, Case{1, Colour(255, 128, 0)}}) {
+  for (const Case c : {Case{0, Colour(128, 64, 0)}, Case{FX_FULL_BRIGHT, Colour(255, 128, 0)}}) {
     Clear();
     Cube(255, 128, 0, c.fx)->Update();
     EXPECT_TRUE(Near(ReadPixel(CENTRE, CENTRE), c.expected)) << "fx " << c.fx;
@@ -176,7 +176,7 @@ TEST_F(MeshDrawTest, CubeIsLitByTheAmbientLightOrFullBright) {
 }
 
 TEST_F(MeshDrawTest, EntityAndSurfaceColoursMultiply) {
-  TMesh* cube = Cube(128, 255, 255, 1);
+  TMesh* cube = Cube(128, 255, 255, FX_FULL_BRIGHT);
   GetSurface(cube, 1)->brush->BrushColor(255, 128, 255);
   cube->Update();
   EXPECT_TRUE(Near(ReadPixel(CENTRE, CENTRE), Colour(128, 128, 255)));
@@ -184,7 +184,7 @@ TEST_F(MeshDrawTest, EntityAndSurfaceColoursMultiply) {
 
 TEST_F(MeshDrawTest, WireframeLeavesTheInsideOfAFaceUnlit) {
   glPolygonMode(GL_FRONT, GL_LINE);
-  Cube(255, 255, 255, 1)->Update();
+  Cube(255, 255, 255, FX_FULL_BRIGHT)->Update();
   glPolygonMode(GL_FRONT, GL_FILL);
   EXPECT_TRUE(Near(ReadPixel(OFF_DIAGONAL_X, OFF_DIAGONAL_Y), Colour(0, 0, 0)));
   // The face's diagonal edge crosses the centre.
@@ -200,7 +200,8 @@ TEST_F(MeshDrawTest, VertexColoursReplaceTheBrushColourOnlyWithTheirEffect) {
     int fx;
     Rgba expected;
   };
-  for (const Case c : {Case{1, Colour(255, 255, 255)}, Case{1 | 2, Colour(0, 255, 0)}}) {
+  for (const Case c :
+       {Case{FX_FULL_BRIGHT, Colour(255, 255, 255)}, Case{FX_FULL_BRIGHT | FX_VERTEX_COLORS, Colour(0, 255, 0)}}) {
     Clear();
     TMesh* cube = Cube(255, 255, 255, c.fx);
     TSurface* surface = GetSurface(cube, 1);
@@ -217,7 +218,8 @@ TEST_F(MeshDrawTest, FlatShadingTakesEachTrianglesColourFromOneCorner) {
     int fx;
     bool uniform;
   };
-  for (const Case c : {Case{1 | 2, false}, Case{1 | 2 | 4, true}}) {
+  for (const Case c : {Case{FX_FULL_BRIGHT | FX_VERTEX_COLORS, false},
+                       Case{FX_FULL_BRIGHT | FX_VERTEX_COLORS | FX_FLAT_SHADED, true}}) {
     Clear();
     TMesh* cube = Cube(255, 255, 255, c.fx);
     TSurface* surface = GetSurface(cube, 1);
@@ -230,7 +232,7 @@ TEST_F(MeshDrawTest, FlatShadingTakesEachTrianglesColourFromOneCorner) {
 }
 
 TEST_F(MeshDrawTest, BackFacesAppearOnlyWithoutCulling) {
-  for (const int fx : {1, 1 | 16}) {
+  for (const int fx : {FX_FULL_BRIGHT, FX_FULL_BRIGHT | FX_NO_CULLING}) {
     Clear();
     // Mirrored corners wind the quad away from the viewer.
     TMesh* mesh = Quad(1, -1, -1, 1, 0);
@@ -238,7 +240,7 @@ TEST_F(MeshDrawTest, BackFacesAppearOnlyWithoutCulling) {
     EntityFX(mesh, fx);
     mesh->Update();
     const bool drawn = Near(ReadPixel(CENTRE, CENTRE), Colour(255, 255, 255));
-    EXPECT_EQ(drawn, fx == (1 | 16)) << "fx " << fx;
+    EXPECT_EQ(drawn, (fx & FX_NO_CULLING) != 0) << "fx " << fx;
   }
 }
 
@@ -252,22 +254,22 @@ TEST_F(MeshDrawTest, BlendModesOverAGreyBackground) {
     Rgba expected;
   };
   const Case cases[] = {
-      {"alpha", 0, 0, 0.5f, Colour(255, 0, 0), Colour(191, 64, 64)},
-      {"multiply", 2, 0, 1.0f, Colour(255, 128, 0), Colour(128, 64, 0)},
-      {"surface add", 0, 3, 1.0f, Colour(64, 64, 64), Colour(192, 192, 192)},
-      {"entity multiply over surface add", 2, 3, 1.0f, Colour(255, 128, 0), Colour(128, 64, 0)},
+      {"alpha", BLEND_NONE, BLEND_NONE, 0.5f, Colour(255, 0, 0), Colour(191, 64, 64)},
+      {"multiply", BLEND_MULTIPLY, BLEND_NONE, 1.0f, Colour(255, 128, 0), Colour(128, 64, 0)},
+      {"surface add", BLEND_NONE, BLEND_ADD, 1.0f, Colour(64, 64, 64), Colour(192, 192, 192)},
+      {"entity multiply over surface add", BLEND_MULTIPLY, BLEND_ADD, 1.0f, Colour(255, 128, 0), Colour(128, 64, 0)},
   };
   for (const Case& c : cases) {
     Clear();
     TMesh* background = Quad(-2, -2, 2, 2, 1);
     EntityColor(background, 128, 128, 128);
-    EntityFX(background, 1);
+    EntityFX(background, FX_FULL_BRIGHT);
     background->Update();
 
     TMesh* front = Quad(-1, -1, 1, 1, -1);
     EntityColor(front, c.colour.red, c.colour.green, c.colour.blue);
     EntityAlpha(front, c.alpha);
-    EntityFX(front, 1);
+    EntityFX(front, FX_FULL_BRIGHT);
     front->brush->blend = c.entity_blend;
     GetSurface(front, 1)->brush->blend = c.surface_blend;
     GetSurface(front, 1)->alpha_enable = 1;
@@ -279,7 +281,7 @@ TEST_F(MeshDrawTest, BlendModesOverAGreyBackground) {
 
 TEST_F(MeshDrawTest, OpaqueSurfacesAreDrawnBeforeTransparentOnes) {
   TMesh* mesh = Keep(CreateMesh(nullptr));
-  EntityFX(mesh, 1);
+  EntityFX(mesh, FX_FULL_BRIGHT);
   TSurface* glass = CreateSurface(mesh, nullptr);
   AddQuad(glass, -1, -1, 1, 1, 0);
   glass->brush->BrushColor(255, 0, 0);
@@ -294,8 +296,8 @@ TEST_F(MeshDrawTest, OpaqueSurfacesAreDrawnBeforeTransparentOnes) {
 }
 
 TEST_F(MeshDrawTest, OrderedMeshesIgnoreDepth) {
-  Cube(255, 0, 0, 1)->Update();
-  TMesh* behind = Cube(0, 0, 255, 1);
+  Cube(255, 0, 0, FX_FULL_BRIGHT)->Update();
+  TMesh* behind = Cube(0, 0, 255, FX_FULL_BRIGHT);
   behind->PositionEntity(0, 0, 5, 0);
   EntityOrder(behind, 1);
   behind->Update();
@@ -313,10 +315,10 @@ TEST_F(MeshDrawTest, NoFogEffectHoldsForItsOwnSurfaceOnly) {
 
   TMesh* mesh = Keep(CreateMesh(nullptr));
   EntityColor(mesh, 255, 0, 0);
-  EntityFX(mesh, 1);
+  EntityFX(mesh, FX_FULL_BRIGHT);
   TSurface* clear = CreateSurface(mesh, nullptr);
   AddQuad(clear, -2, -1, 0, 1, 1);
-  clear->brush->BrushFX(8);
+  clear->brush->BrushFX(FX_NO_FOG);
   AddQuad(CreateSurface(mesh, nullptr), 0, -1, 2, 1, 1);
   mesh->Update();
   const bool fog_left_on = glIsEnabled(GL_FOG);
@@ -333,13 +335,13 @@ TEST_F(MeshDrawTest, LightsStillAddToAFullBrightSurface) {
   glLightfv(GL_LIGHT0, GL_POSITION, towards_viewer.data());
   glLightfv(GL_LIGHT0, GL_DIFFUSE, white.data());
   glEnable(GL_LIGHT0);
-  Cube(128, 0, 0, 1)->Update();
+  Cube(128, 0, 0, FX_FULL_BRIGHT)->Update();
   glDisable(GL_LIGHT0);
   EXPECT_TRUE(Near(ReadPixel(CENTRE, CENTRE), Colour(255, 0, 0)));
 }
 
 TEST_F(MeshDrawTest, SpritesAreDrawnWithTheirSpriteMatrix) {
-  TMesh* sprite = Cube(255, 255, 255, 1);
+  TMesh* sprite = Cube(255, 255, 255, FX_FULL_BRIGHT);
   sprite->class_name = "Sprite";
   sprite->mat_sp.LoadIdentity();
   sprite->mat_sp.Translate(-1.0f, 0.0f, 0.0f);
@@ -352,7 +354,7 @@ TEST_F(MeshDrawTest, SpritesAreDrawnWithTheirSpriteMatrix) {
 // listed first and drawn last.
 TEST_F(MeshDrawTest, AnimatedPositionsStayWithTheirSurfaces) {
   TMesh* mesh = Keep(CreateMesh(nullptr));
-  EntityFX(mesh, 1);
+  EntityFX(mesh, FX_FULL_BRIGHT);
   TSurface* glass = CreateSurface(mesh, nullptr);
   AddQuad(glass, -0.5f, -0.5f, 0.5f, 0.5f, 0);
   glass->brush->BrushColor(255, 0, 0);
@@ -378,11 +380,11 @@ TEST_F(MeshDrawTest, TextureEnvironmentCombinesTexelAndSurfaceColour) {
     int blend;
     Rgba expected;
   };
-  for (const Case c : {Case{1, Colour(0, 0, 255)}, Case{2, Colour(0, 0, 128)},
-                       Case{3, Colour(255, 0, 255)}}) {
+  for (const Case c : {Case{TEXTURE_BLEND_REPLACE, Colour(0, 0, 255)}, Case{TEXTURE_BLEND_MODULATE, Colour(0, 0, 128)},
+                       Case{TEXTURE_BLEND_ADD, Colour(255, 0, 255)}}) {
     Clear();
-    TMesh* cube = Cube(255, 0, 255, 1);
-    if (c.blend == 2) EntityColor(cube, 255, 0, 128);
+    TMesh* cube = Cube(255, 0, 255, FX_FULL_BRIGHT);
+    if (c.blend == TEXTURE_BLEND_MODULATE) EntityColor(cube, 255, 0, 128);
     EntityTexture(cube, Texture(0, 0, 255, 255, c.blend), 0, 0);
     cube->Update();
     EXPECT_TRUE(Near(ReadPixel(CENTRE, CENTRE), c.expected)) << "blend " << c.blend;
@@ -390,9 +392,9 @@ TEST_F(MeshDrawTest, TextureEnvironmentCombinesTexelAndSurfaceColour) {
 }
 
 TEST_F(MeshDrawTest, EntityTextureReplacesTheSurfacesLayer) {
-  TMesh* cube = Cube(255, 255, 255, 1);
-  SetLayer(GetSurface(cube, 1)->brush.get(), Texture(0, 255, 0, 255, 1), 0);
-  SetLayer(cube->brush.get(), Texture(0, 0, 255, 255, 1), 0);
+  TMesh* cube = Cube(255, 255, 255, FX_FULL_BRIGHT);
+  SetLayer(GetSurface(cube, 1)->brush.get(), Texture(0, 255, 0, 255, TEXTURE_BLEND_REPLACE), 0);
+  SetLayer(cube->brush.get(), Texture(0, 0, 255, 255, TEXTURE_BLEND_REPLACE), 0);
   cube->Update();
   EXPECT_TRUE(Near(ReadPixel(CENTRE, CENTRE), Colour(0, 0, 255)));
 }
@@ -403,8 +405,8 @@ TEST_F(MeshDrawTest, TexturePositionShiftsTheTexture) {
                                             0, 0, 255, 255, 0, 0, 255, 255};
   for (const float shift : {0.0f, 0.5f}) {
     Clear();
-    TMesh* cube = Cube(255, 255, 255, 1);
-    TTexture* texture = Texture(halves, 1);
+    TMesh* cube = Cube(255, 255, 255, FX_FULL_BRIGHT);
+    TTexture* texture = Texture(halves, TEXTURE_BLEND_REPLACE);
     texture->PositionTexture(shift, 0.0f);
     SetLayer(cube->brush.get(), texture, 0);
     cube->Update();
@@ -425,9 +427,9 @@ TEST_F(MeshDrawTest, LayersShareOneUnitWithoutMultitexturing) {
     THardwareInfo::vbo_support = c.vbo_support;
     TGlobal::vbo_enabled = c.vbo_support;
     Clear();
-    TMesh* cube = Cube(255, 255, 255, 1);
-    SetLayer(cube->brush.get(), Texture(0, 255, 0, 255, 1), 0);
-    SetLayer(cube->brush.get(), Texture(0, 0, 255, 255, 2), 1);
+    TMesh* cube = Cube(255, 255, 255, FX_FULL_BRIGHT);
+    SetLayer(cube->brush.get(), Texture(0, 255, 0, 255, TEXTURE_BLEND_REPLACE), 0);
+    SetLayer(cube->brush.get(), Texture(0, 0, 255, 255, TEXTURE_BLEND_MODULATE), 1);
     cube->Update();
     EXPECT_TRUE(Near(ReadPixel(CENTRE, CENTRE), c.expected)) << "vbo_support " << c.vbo_support;
   }
@@ -435,11 +437,11 @@ TEST_F(MeshDrawTest, LayersShareOneUnitWithoutMultitexturing) {
 
 TEST_F(MeshDrawTest, TextureStateIsClearedOnEveryUnitAfterEachSurface) {
   if (driver_vbo_support == 0) GTEST_SKIP() << "no multitexturing";
-  TMesh* cube = Cube(255, 255, 255, 1);
-  TTexture* masked = Texture(0, 255, 0, 255, 1);
-  masked->flags = TTexture::MASKED;
+  TMesh* cube = Cube(255, 255, 255, FX_FULL_BRIGHT);
+  TTexture* masked = Texture(0, 255, 0, 255, TEXTURE_BLEND_REPLACE);
+  masked->flags = TEXTURE_MASKED;
   SetLayer(cube->brush.get(), masked, 0);
-  SetLayer(cube->brush.get(), Texture(0, 0, 255, 255, 2), 1);
+  SetLayer(cube->brush.get(), Texture(0, 0, 255, 255, TEXTURE_BLEND_MODULATE), 1);
   cube->Update();
   // The last layer decides the alpha test.
   EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
@@ -454,10 +456,10 @@ TEST_F(MeshDrawTest, TextureStateIsClearedOnEveryUnitAfterEachSurface) {
 }
 
 TEST_F(MeshDrawTest, ACubeMapLayerDrawsWithoutGLErrors) {
-  TTexture* cube_map = TTexture::CreateCubeMapTexture(4, 4, TTexture::CUBE_MAP, nullptr);
+  TTexture* cube_map = TTexture::CreateCubeMapTexture(4, 4, TEXTURE_CUBE_MAP, nullptr);
   ASSERT_NE(cube_map, nullptr);
-  TMesh* cube = Cube(255, 255, 255, 1);
-  SetLayer(cube->brush.get(), Texture(0, 255, 0, 255, 1), 0);
+  TMesh* cube = Cube(255, 255, 255, FX_FULL_BRIGHT);
+  SetLayer(cube->brush.get(), Texture(0, 255, 0, 255, TEXTURE_BLEND_REPLACE), 0);
   SetLayer(cube->brush.get(), cube_map, 1);
   while (glGetError() != GL_NO_ERROR) {
   }
@@ -483,7 +485,7 @@ protected:
     surface->AddVertex(-1, 1, 0, 0, 0, 0);
     surface->AddVertex(1, 1, 0, 0, 0, 0);
     for (int i = 0; i < triangles; ++i) surface->AddTriangle(0, 1, 2);
-    EntityFX(mesh, 1);
+    EntityFX(mesh, FX_FULL_BRIGHT);
     return mesh;
   }
 };
@@ -525,7 +527,7 @@ TEST_F(MeshBufferTest, BuffersDrawTheSamePixelsAsClientArrays) {
 
 TEST_F(MeshBufferTest, BuffersFollowTheSurfaceArrays) {
   TMesh* mesh = Triangles(260);
-  EntityFX(mesh, 1 | 2);
+  EntityFX(mesh, FX_FULL_BRIGHT | FX_VERTEX_COLORS);
   TSurface* surface = GetSurface(mesh, 1);
   mesh->Update();
   EXPECT_EQ(surface->reset_vbo, 0);
@@ -570,14 +572,14 @@ TEST_F(MeshDrawTest, MipmapFlagsChooseTheMinificationFilter) {
     int flags;
     GLint filter;
     float max_lod;
-  } cases[] = {{TTexture::COLOUR, GL_LINEAR, ANY_LEVEL},
-               {TTexture::MIPMAPPED, GL_LINEAR_MIPMAP_LINEAR, ANY_LEVEL},
-               {TTexture::MIPMAPPED | TTexture::NEAREST_MIPMAP, GL_LINEAR_MIPMAP_NEAREST, ANY_LEVEL},
-               {TTexture::NEAREST_MIPMAP, GL_LINEAR, ANY_LEVEL},
-               {TTexture::MIPMAPPED | TTexture::NEAREST_MIPMAP | TTexture::FULL_SIZE_LEVEL, GL_LINEAR_MIPMAP_NEAREST, 0.0f}};
+  } cases[] = {{TEXTURE_COLOUR, GL_LINEAR, ANY_LEVEL},
+               {TEXTURE_MIPMAPPED, GL_LINEAR_MIPMAP_LINEAR, ANY_LEVEL},
+               {TEXTURE_MIPMAPPED | TEXTURE_NEAREST_MIPMAP, GL_LINEAR_MIPMAP_NEAREST, ANY_LEVEL},
+               {TEXTURE_NEAREST_MIPMAP, GL_LINEAR, ANY_LEVEL},
+               {TEXTURE_MIPMAPPED | TEXTURE_NEAREST_MIPMAP | TEXTURE_FULL_SIZE_LEVEL, GL_LINEAR_MIPMAP_NEAREST, 0.0f}};
   for (const auto& c : cases) {
-    TMesh* cube = Cube(255, 255, 255, 1);
-    TTexture* texture = Texture(0, 0, 255, 255, 2);
+    TMesh* cube = Cube(255, 255, 255, FX_FULL_BRIGHT);
+    TTexture* texture = Texture(0, 0, 255, 255, TEXTURE_BLEND_MODULATE);
     texture->flags = c.flags;
     EntityTexture(cube, texture, 0, 0);
     cube->Update();

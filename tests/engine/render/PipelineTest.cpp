@@ -84,7 +84,7 @@ TEST_F(PipelineTest, TransparencyCarriesOnToLaterSurfaces) {
   TSurface* first = CreateSurface(mesh, nullptr);
   TSurface* second = CreateSurface(mesh, nullptr);
   TTexture alpha_texture;
-  alpha_texture.flags = TTexture::COLOUR | TTexture::ALPHA;
+  alpha_texture.flags = TEXTURE_COLOUR | TEXTURE_ALPHA;
 
   struct Case {
     const char* what;
@@ -98,16 +98,16 @@ TEST_F(PipelineTest, TransparencyCarriesOnToLaterSurfaces) {
       {"second surface half alpha",
        [](TMesh*, TSurface*, TSurface* b, TTexture*) { b->brush->alpha = 0.5f; }, 1, 0, 1},
       {"second surface adds",
-       [](TMesh*, TSurface*, TSurface* b, TTexture*) { b->brush->blend = TBrush::BLEND_ADD; }, 1,
+       [](TMesh*, TSurface*, TSurface* b, TTexture*) { b->brush->blend = BLEND_ADD; }, 1,
        0, 1},
       {"second surface alpha-blends only",
-       [](TMesh*, TSurface*, TSurface* b, TTexture*) { b->brush->blend = TBrush::BLEND_ALPHA; },
+       [](TMesh*, TSurface*, TSurface* b, TTexture*) { b->brush->blend = BLEND_ALPHA; },
        0, 0, 0},
       {"entity multiplies",
-       [](TMesh* m, TSurface*, TSurface*, TTexture*) { m->brush->blend = TBrush::BLEND_MULTIPLY; },
+       [](TMesh* m, TSurface*, TSurface*, TTexture*) { m->brush->blend = BLEND_MULTIPLY; },
        1, 1, 1},
       {"entity forces alpha",
-       [](TMesh* m, TSurface*, TSurface*, TTexture*) { m->brush->fx = TBrush::FX_FORCE_ALPHA; }, 1,
+       [](TMesh* m, TSurface*, TSurface*, TTexture*) { m->brush->fx = FX_FORCE_ALPHA; }, 1,
        1, 1},
       {"entity alpha texture",
        [](TMesh* m, TSurface*, TSurface*, TTexture* t) { m->brush->tex[0] = t; }, 1, 1, 1},
@@ -153,7 +153,7 @@ TEST_F(PipelineTest, RenderListsVisibleMeshesInView) {
   TMesh* faint = transparent_mesh(0, 40);
   EntityAlpha(faint, 0.01f);
   TMesh* full_bright_behind = transparent_mesh(0, -20);
-  EntityFX(full_bright_behind, TBrush::FX_FULL_BRIGHT);
+  EntityFX(full_bright_behind, FX_FULL_BRIGHT);
   // Reaches less than one unit past the near plane.
   TMesh* grazing = transparent_mesh(0, 0.2f);
 

@@ -52,7 +52,7 @@ protected:
   }
 
   TSprite* QuartersSprite(float x, float y, float z) {
-    TSprite* sprite = LoadSprite(texture_file, TTexture::COLOUR, nullptr);
+    TSprite* sprite = LoadSprite(texture_file, TEXTURE_COLOUR, nullptr);
     PositionEntity(sprite, x, y, z, 0);
     return sprite;
   }
@@ -183,14 +183,14 @@ TEST_F(SpriteTest, FreeViewModeKeepsTheSpritesOwnTurnAndOtherModesFaceTheCamera)
 }
 
 TEST_F(SpriteTest, LoadSpriteAddsColourOnlyTexturesAndBlendsTheOthers) {
-  TSprite* additive = LoadSprite(texture_file, TTexture::COLOUR, nullptr);
-  TSprite* alpha = LoadSprite(texture_file, TTexture::COLOUR | TTexture::ALPHA, nullptr);
-  TSprite* masked = LoadSprite(texture_file, TTexture::COLOUR | TTexture::MASKED, nullptr);
-  EXPECT_EQ(additive->brush->blend, TBrush::BLEND_ADD);
-  EXPECT_EQ(alpha->brush->blend, TBrush::BLEND_NONE);
-  EXPECT_EQ(masked->brush->blend, TBrush::BLEND_NONE);
+  TSprite* additive = LoadSprite(texture_file, TEXTURE_COLOUR, nullptr);
+  TSprite* alpha = LoadSprite(texture_file, TEXTURE_COLOUR | TEXTURE_ALPHA, nullptr);
+  TSprite* masked = LoadSprite(texture_file, TEXTURE_COLOUR | TEXTURE_MASKED, nullptr);
+  EXPECT_EQ(additive->brush->blend, BLEND_ADD);
+  EXPECT_EQ(alpha->brush->blend, BLEND_NONE);
+  EXPECT_EQ(masked->brush->blend, BLEND_NONE);
   ASSERT_NE(additive->brush->tex[0], nullptr);
-  EXPECT_EQ(additive->brush->fx, TBrush::FX_FULL_BRIGHT);
+  EXPECT_EQ(additive->brush->fx, FX_FULL_BRIGHT);
   EXPECT_EQ(additive->EntityClass(), "Sprite");
   FreeEntity(alpha);
   FreeEntity(masked);
@@ -199,7 +199,7 @@ TEST_F(SpriteTest, LoadSpriteAddsColourOnlyTexturesAndBlendsTheOthers) {
   TMesh* backdrop = CreateCube(nullptr);
   PositionEntity(backdrop, 0, 0, 10, 0);
   ScaleEntity(backdrop, 8, 8, 1, 0);
-  EntityFX(backdrop, TBrush::FX_FULL_BRIGHT);
+  EntityFX(backdrop, FX_FULL_BRIGHT);
   EntityColor(backdrop, 128, 128, 128);
   PositionEntity(additive, 0, 0, 4, 0);
   RenderWorld();
@@ -207,7 +207,7 @@ TEST_F(SpriteTest, LoadSpriteAddsColourOnlyTexturesAndBlendsTheOthers) {
       << ::testing::PrintToString(SeenQuarters().top_left);
 
   // A missing file still gives a sprite: white, full-bright.
-  TSprite* plain = LoadSprite("missing.png", TTexture::COLOUR, nullptr);
+  TSprite* plain = LoadSprite("missing.png", TEXTURE_COLOUR, nullptr);
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(plain->brush->tex[0], nullptr);
 }
@@ -242,13 +242,13 @@ TEST_F(SpriteTest, SpriteFunctionsGivenNoSpriteDoNothing) {
 // Surfaces can be textured through the procedural functions alone.
 TEST_F(SpriteTest, SurfacesTakeTexturesFromLoadedBrushes) {
   TMesh* mesh = CreateMesh(nullptr);
-  TBrush* brush = LoadBrush(texture_file, TTexture::COLOUR, 1, 1);
+  TBrush* brush = LoadBrush(texture_file, TEXTURE_COLOUR, 1, 1);
   TSurface* surface = CreateSurface(mesh, brush);
   const float corners[4][4] = {{-1, -1, 0, 1}, {-1, 1, 0, 0}, {1, 1, 1, 0}, {1, -1, 1, 1}};
   for (const auto& c : corners) AddVertex(surface, c[0], c[1], 0, c[2], c[3], 0);
   AddTriangle(surface, 0, 1, 2);
   AddTriangle(surface, 0, 2, 3);
-  EntityFX(mesh, TBrush::FX_FULL_BRIGHT);
+  EntityFX(mesh, FX_FULL_BRIGHT);
   PositionEntity(mesh, 0, 0, 4, 0);
   RenderWorld();
   ExpectQuarters(RED, GREEN, BLUE, WHITE);
