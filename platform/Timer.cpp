@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/EventQueue.h"
+#include "platform/TickSchedule.h"
 
 namespace {
 
@@ -51,18 +52,15 @@ Timer::~Timer() {
 }
 
 void Timer::Run(double period_seconds) {
-  using Clock = std::chrono::steady_clock;
-  auto period =
+  using Clock = TickSchedule::Clock;
+  const auto period =
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period_seconds));
-  auto deadline = Clock::now() + period;
+  TickSchedule schedule(Clock::now(), period);
   std::unique_lock lock(stop_mutex);
-  while (!stop_signal.wait_until(lock, deadline, [this] { return stop_requested; })) {
+  while (!stop_signal.wait_until(lock, schedule.Deadline(), [this] { return stop_requested; })) {
     ticks.fetch_add(1);
     PostTick();
-    deadline += period;
-    // After a stall the timer restarts from now rather than firing the missed ticks in a burst.
-    auto now = Clock::now();
-    if (deadline < now) deadline = now + period;
+    schedule.Ticked(Clock::now());
   }
 }
 

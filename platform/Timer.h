@@ -8,6 +8,7 @@
 // A periodic timer. Each tick posts a TIMER_TICK event with the timer as its source to the
 // main thread's event queue. While one tick of a timer waits in the queue, further ticks of
 // the same timer are merged into it, so a slow consumer skips ticks instead of piling them up.
+// The ticks follow a TickSchedule: a stalled timer does not catch up in a burst.
 // Create and destroy timers on the main thread; destroying one also removes its queued tick.
 class Timer {
 public:

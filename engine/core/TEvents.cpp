@@ -52,6 +52,8 @@ void TEvents::RequestEnd() {
 }
 
 void TEvents::WaitForTick(const Timer& timer, int ticks_seen) {
+  // A loop that comes late, after its tick, still takes in what happened meanwhile.
+  Pump();
   if (!timer.IsRunning()) return;
   while (timer.Ticks() == ticks_seen) {
     if (EventQueue* queue = OwnQueue()) {

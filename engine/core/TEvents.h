@@ -24,6 +24,6 @@ public:
   // Escape was pressed and the window closed.
   static void RequestEnd();
   // Blocks until `timer` has ticked since it was last counted (see TTimer), taking in the
-  // window's events meanwhile. Returns at once for a timer that never ticks.
+  // window's events first and meanwhile. Returns at once for a timer that never ticks.
   static void WaitForTick(const Timer& timer, int ticks_seen);
 };

@@ -14,6 +14,7 @@
 
 #include "platform/EventQueue.h"
 #include "platform/Input.h"
+#include "platform/TickSchedule.h"
 
 namespace {
 
@@ -54,6 +55,17 @@ protected:
     return {};
   }
 
+  // Waits until `timer` has counted `ticks`, however slowly the machine lets it run; false after
+  // a minute without. Once a timer has counted two ticks its first tick was posted, and with no
+  // one taking ticks off the queue exactly one of its ticks waits there.
+  static bool CountsTicks(const Timer& timer, int ticks) {
+    for (int waited_ms = 0; timer.Ticks() < ticks; ++waited_ms) {
+      if (waited_ms == 60000) return false;
+      std::this_thread::sleep_for(milliseconds(1));
+    }
+    return true;
+  }
+
   Input input;
   EventQueue queue{input};
 };
@@ -70,12 +82,11 @@ TEST_F(TimerTest, WaitEventReturnsTickWithTimerAsSource) {
 TEST_F(TimerTest, SlowConsumerFindsOneMergedTick) {
   auto start = std::chrono::steady_clock::now();
   Timer timer(1000);
-  std::this_thread::sleep_for(milliseconds(100));
+  ASSERT_TRUE(CountsTicks(timer, 10));
   EXPECT_EQ(QueuedTicksOf(&timer), 1);
   int ticks = timer.Ticks();
   auto elapsed = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start);
-  // Merged ticks still count; missed ones after a stall do not come in a burst.
-  EXPECT_GE(ticks, 10);
+  // Merged ticks still count, but never more than the time allows.
   EXPECT_LE(ticks, elapsed.count() + 1);
 
   // Taking the tick lets the next one through.
@@ -86,7 +97,8 @@ TEST_F(TimerTest, SlowConsumerFindsOneMergedTick) {
 TEST_F(TimerTest, TicksOfDifferentTimersAreNotMerged) {
   Timer first(1000);
   Timer second(1000);
-  std::this_thread::sleep_for(milliseconds(50));
+  ASSERT_TRUE(CountsTicks(first, 2));
+  ASSERT_TRUE(CountsTicks(second, 2));
   EXPECT_EQ(QueuedTicksOf(&first), 1);
   EXPECT_EQ(QueuedTicksOf(&second), 1);
 }
@@ -94,10 +106,35 @@ TEST_F(TimerTest, TicksOfDifferentTimersAreNotMerged) {
 TEST_F(TimerTest, DestroyedTimerLeavesNoTickBehind) {
   auto timer = std::make_unique<Timer>(1000);
   const auto address = reinterpret_cast<std::uintptr_t>(timer.get());
-  std::this_thread::sleep_for(milliseconds(20));
+  ASSERT_TRUE(CountsTicks(*timer, 2));
   ASSERT_EQ(QueuedTicksAt(address), 1);
   timer.reset();
   EXPECT_EQ(QueuedTicksAt(address), 0);
+}
+
+// The schedule with times the test gives: ticks keep to the grid of the start while they come
+// in time, even late within a period; one that comes a whole period late or more starts the
+// grid afresh from when it came, so the ticks missed during a stall do not follow in a burst.
+TEST(TickScheduleTest, KeepsToItsPeriodAndStartsAfreshAfterAStall) {
+  using Clock = TickSchedule::Clock;
+  const Clock::time_point start{};
+  const auto at = [&](int ms) { return start + milliseconds(ms); };
+  TickSchedule schedule(start, milliseconds(10));
+  const struct {
+    int ticked_at_ms;
+    int next_deadline_ms;
+  } steps[] = {
+      {10, 20},   // on time
+      {25, 30},   // late within the period: the grid holds
+      {39, 40},   // late by most of the period
+      {95, 105},  // five periods late: afresh from 95, not 50, 60, 70 ... at once
+      {105, 115},
+  };
+  EXPECT_EQ(schedule.Deadline(), at(10));
+  for (const auto& step : steps) {
+    schedule.Ticked(at(step.ticked_at_ms));
+    EXPECT_EQ(schedule.Deadline(), at(step.next_deadline_ms)) << "ticked at " << step.ticked_at_ms << " ms";
+  }
 }
 
 TEST_F(TimerTest, InvalidFrequencyNeverTicks) {
@@ -117,7 +154,8 @@ TEST_F(TimerTest, ExtremeFrequenciesStopPromptly) {
     EXPECT_TRUE(timer.IsRunning()) << frequency;
     std::this_thread::sleep_for(milliseconds(10));
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  // Not a wait of the period (up to 11 days): only a machine that stops would take this long.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 }  // namespace

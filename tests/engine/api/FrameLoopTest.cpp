@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/api/tarvik.h"
+#include "platform/Timer.h"
 
 namespace {
 
@@ -111,13 +112,17 @@ TEST_F(FrameLoop, TimersPaceTheLoopAndCountTheTicksItMissed) {
   TTimer* timer = CreateTimer(100);
   ASSERT_NE(timer, nullptr);
   EXPECT_GE(WaitTimer(timer), 1);
-  const int before = MilliSecs();
   EXPECT_GE(WaitTimer(timer), 1) << "waits for the next tick";
+  const int before = MilliSecs();
   Delay(60);
   EXPECT_GE(MilliSecs() - before, 60);
-  EXPECT_GE(WaitTimer(timer), 2) << "a late loop learns how many ticks it missed";
+  // However slowly the machine lets the timer run: a loop that comes three ticks late learns so.
+  const int seen = timer->ticks_seen;
+  for (int waited_ms = 0; timer->timer->Ticks() < seen + 3 && waited_ms < 60000; ++waited_ms) Delay(1);
+  EXPECT_GE(WaitTimer(timer), 3) << "a late loop learns how many ticks it missed";
 
-  // Input that arrives while the loop waits is taken in.
+  // Input that arrives before or while the loop waits is taken in, whether its tick has come
+  // already or not.
   PushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
   WaitTimer(timer);
   EXPECT_EQ(KeyHit(KEY_SPACE), 1);

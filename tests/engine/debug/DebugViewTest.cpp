@@ -3,6 +3,7 @@
 #include <SDL_events.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -53,6 +54,16 @@ protected:
     auto found = lines.find({x, y});
     return found == lines.end() ? "" : found->second;
   }
+  // A line the views should have written at (x, y), "" for none there.
+  struct Shown {
+    int x, y;
+    const char* text;
+  };
+  void ExpectLines(std::initializer_list<Shown> shown) const {
+    for (const Shown& line : shown) {
+      EXPECT_EQ(Line(line.x, line.y), line.text) << "at (" << line.x << ", " << line.y << ")";
+    }
+  }
 
   Input input;
   std::map<std::pair<int, int>, std::string> lines;
@@ -83,13 +94,13 @@ TEST_F(DebugView, DebugWorldCountsEveryKind) {
   CreateMesh(nullptr)->class_name = "BatchSpriteMesh";
   CreatePivot(nullptr)->class_name = "Bone";
   DebugWorld();
-  EXPECT_EQ(Line(0, 120), "Entities: 8");
-  EXPECT_EQ(Line(0, 140), "Cameras: 1");
-  EXPECT_EQ(Line(0, 160), "Lights: 2");
-  EXPECT_EQ(Line(0, 180), "Pivots: 1");
-  EXPECT_EQ(Line(0, 200), "Meshes: 3");
-  EXPECT_EQ(Line(0, 220), "Sprites: 1");
-  EXPECT_EQ(Line(0, 240), "Bones: 1");
+  ExpectLines({{0, 120, "Entities: 8"},
+               {0, 140, "Cameras: 1"},
+               {0, 160, "Lights: 2"},
+               {0, 180, "Pivots: 1"},
+               {0, 200, "Meshes: 3"},
+               {0, 220, "Sprites: 1"},
+               {0, 240, "Bones: 1"}});
 }
 
 TEST_F(DebugView, PlusAndMinusStepThroughTheDescendantsWithinTheirRange) {
@@ -181,8 +192,8 @@ TEST_F(DebugView, TheSphereAndTheOverlayShowTheSelectionAndKeyZeroHidesThem) {
 TEST_F(DebugView, KeysOneToFiveChooseThePage) {
   TMesh* mesh = MeshWithSurfaces(2, nullptr);
   const std::pair<int, std::string> pages[] = {
-      {97, "1. Entity Position Info"}, {98, "2. Surface Info"}, {99, "3. Brush Info"},
-      {100, "3. Camera Info"},          {101, "3. Camera Info"},
+      {KEY_PAD_1, "1. Entity Position Info"}, {KEY_PAD_2, "2. Surface Info"}, {KEY_PAD_3, "3. Brush Info"},
+      {KEY_PAD_4, "3. Camera Info"},          {KEY_PAD_5, "3. Camera Info"},
   };
   for (const auto& [key, title] : pages) {
     Step(mesh, key, 1);
@@ -194,34 +205,31 @@ TEST_F(DebugView, PositionPageShowsTinyValuesAsZero) {
   TPivot* pivot = CreatePivot(nullptr);
   PositionEntity(pivot, 0.00005f, 2, 3, 0);
   TDebug::EntityInfo1(pivot);
-  EXPECT_EQ(Line(0, 100), "X: 0");
-  EXPECT_EQ(Line(0, 120), "Y: 2");
-  EXPECT_EQ(Line(0, 140), "Z: 3");
-  EXPECT_EQ(Line(0, 260), "X: 0");
-  // The matrix's last line holds the translation in the internal frame, where z is negated.
-  EXPECT_EQ(Line(0, 460), "0");
-  EXPECT_EQ(Line(100, 460), "0");
-  EXPECT_EQ(Line(200, 460), "0");
-  EXPECT_EQ(Line(300, 400), "0");
-  EXPECT_EQ(Line(300, 420), "2");
-  EXPECT_EQ(Line(300, 440), "-3");
-  EXPECT_EQ(Line(300, 460), "1");
+  // The matrix's last column holds the translation in the internal frame, where z is negated.
+  ExpectLines({{0, 100, "X: 0"},
+               {0, 120, "Y: 2"},
+               {0, 140, "Z: 3"},
+               {0, 260, "X: 0"},
+               {0, 460, "0"},
+               {100, 460, "0"},
+               {200, 460, "0"},
+               {300, 400, "0"},
+               {300, 420, "2"},
+               {300, 440, "-3"},
+               {300, 460, "1"}});
 }
 
 TEST_F(DebugView, SurfaceBrushAndCameraPagesSayWhatIsMissing) {
   TPivot* pivot = CreatePivot(nullptr);
   TDebug::EntityInfo2(pivot, nullptr);
-  EXPECT_EQ(Line(0, 80), "Entity is not a mesh!");
-  EXPECT_EQ(Line(0, 40), "");
+  ExpectLines({{0, 80, "Entity is not a mesh!"}, {0, 40, ""}});
   lines.clear();
   TDebug::EntityInfo3(pivot, nullptr);
-  EXPECT_EQ(Line(0, 100), "No surface");
-  EXPECT_EQ(Line(0, 80), "") << "no surface header";
-  EXPECT_EQ(Line(200, 80), "Entity Brush:");
-  EXPECT_EQ(Line(200, 120), "Red: 1");
+  // No surface header at (0, 80).
+  ExpectLines({{0, 100, "No surface"}, {0, 80, ""}, {200, 80, "Entity Brush:"}, {200, 120, "Red: 1"}});
   lines.clear();
   TDebug::EntityInfo4(pivot, nullptr);
-  EXPECT_EQ(Line(0, 80), "Camera entity not specified!");
+  ExpectLines({{0, 80, "Camera entity not specified!"}});
 }
 
 TEST_F(DebugView, SurfaceAndBrushPagesDescribeTheChosenSurface) {
@@ -237,17 +245,16 @@ TEST_F(DebugView, SurfaceAndBrushPagesDescribeTheChosenSurface) {
 
   TDebug::debug_surface = 2;
   TDebug::EntityInfo2(mesh, second);
-  EXPECT_EQ(Line(0, 80), "Surface 2/2");
-  EXPECT_EQ(Line(0, 100), "Vertices: 4/7");
-  EXPECT_EQ(Line(0, 120), "Triangles: 1/2");
+  ExpectLines({{0, 80, "Surface 2/2"}, {0, 100, "Vertices: 4/7"}, {0, 120, "Triangles: 1/2"}});
   lines.clear();
   TDebug::EntityInfo3(mesh, second);
-  EXPECT_EQ(Line(0, 80), "Surface 2/2 Brush:");
-  EXPECT_EQ(Line(0, 120), "Red: 1");
-  EXPECT_EQ(Line(0, 140), "Green: 0");
-  EXPECT_EQ(Line(0, 240), "") << "slot 0 holds no texture";
-  EXPECT_EQ(Line(0, 320), "Tex1 Flags: 1");
-  EXPECT_EQ(Line(200, 320), "") << "the entity's brush has no texture";
+  // Slot 0 holds no texture (nothing at y 240), the entity's brush none at all (nothing at x 200).
+  ExpectLines({{0, 80, "Surface 2/2 Brush:"},
+               {0, 120, "Red: 1"},
+               {0, 140, "Green: 0"},
+               {0, 240, ""},
+               {0, 320, "Tex1 Flags: 1"},
+               {200, 320, ""}});
 }
 
 TEST_F(DebugView, MarkersAndTheCameraPageFollowTheCamera) {
