@@ -3,12 +3,26 @@
 // baseline that applies the same bone matrices to the same rest positions and normals in one
 // tight loop over flat arrays (a linear blend, normals renormalised), measured in the same run.
 // Also the first use of each model: loading it and posing its first frame, the first of them in
-// a process that has done neither before. Needs no display.
+// a process that has done neither before.
+//
+// Then posing side by side with a peer engine (IrrlichtSkinning, built where Debian's
+// libirrlicht-dev is installed): a game's small character (minetest-data's character.b3d, 168
+// vertices, 6 bones) and the 60,000-vertex grid, each pose the bones animated at a frame 0.37
+// frames after the last one's (a 60 Hz game playing a 22 fps animation) and the vertices and
+// normals skinned (the peer's software skinning with its normals updated). The two take turns,
+// a process of the peer after each round of the engine, and the ratio is the median of the
+// rounds' ratios (targets: the character at most the peer's time, the grid at most 0.8 of it).
+// Needs no display.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "bench/support/BenchTiming.h"
@@ -149,10 +163,116 @@ bool Measure(const std::string& name, const B3dWriter& model) {
   return position_difference < 1e-4f && normal_difference < 1e-4f;
 }
 
+// --- posing beside the peer ---
+
+namespace fs = std::filesystem;
+
+constexpr int ROUNDS = 7;
+constexpr int BATCHES = 5;
+constexpr int VERTICES_PER_BATCH = 200000;  // a batch poses about this many vertices
+constexpr float FRAME_STEP = 0.37f;
+
+// The first file of that name under the game data, or none.
+fs::path GameModel(const std::string& name) {
+  std::error_code error;
+  for (fs::recursive_directory_iterator it("/usr/share/games/minetest", error), end; !error && it != end;
+       it.increment(error)) {
+    if (it->path().filename() == name) return it->path();
+  }
+  return {};
+}
+
+// The median microseconds of a pose over BATCHES batches of `poses` poses, each at a frame
+// FRAME_STEP after the last through sequence 0.
+double EngineMicrosecondsAPose(TMesh* mesh, int poses) {
+  const int first = mesh->anim_seqs_first[0], last = mesh->anim_seqs_last[0];
+  const float length = static_cast<float>(std::max(last - first, 1));
+  float frame = 0.0f;
+  std::vector<double> times;
+  for (int batch = 0; batch < BATCHES; ++batch) {
+    times.push_back(BenchTiming::Ms([&] {
+      for (int pose = 0; pose < poses; ++pose) {
+        frame = std::fmod(frame + FRAME_STEP, length);
+        TAnimation::AnimateMesh(mesh, static_cast<float>(first) + frame, first, last);
+      }
+    }) * 1000.0 / poses);
+  }
+  return BenchTiming::Median(times);
+}
+
+// The peer's median microseconds of a pose of `model`, from a process of its own; negative when
+// it could not pose it.
+double PeerMicrosecondsAPose(const fs::path& model, int poses) {
+#ifdef IRRLICHT_SKINNING_PATH
+  const std::string command = std::string("'") + IRRLICHT_SKINNING_PATH + "' " + std::to_string(BATCHES) + " " +
+                              std::to_string(poses) + " '" + model.string() + "'";
+  std::FILE* output = popen(command.c_str(), "r");
+  if (output == nullptr) return -1.0;
+  // The library prints a greeting first; the figure is on the line that starts with "Pose".
+  double microseconds = -1.0;
+  char line[4096];
+  while (std::fgets(line, sizeof line, output) != nullptr) std::sscanf(line, "Pose %lf", &microseconds);
+  return pclose(output) == 0 ? microseconds : -1.0;
+#else
+  (void)model;
+  (void)poses;
+  return -1.0;
+#endif
+}
+
+// Poses `model` in turns with the peer and prints a row; false when the peer could not pose it.
+bool ComparePoses(const std::string& what, const fs::path& model, double target) {
+  TMesh* mesh = LoadAnimMesh(model.string(), nullptr);
+  const int vertices = mesh->CountVertices();
+  const int poses = std::max(1, VERTICES_PER_BATCH / std::max(vertices, 1));
+  std::vector<double> engine, peer, ratios;
+  for (int round = 0; round < ROUNDS; ++round) {
+    engine.push_back(EngineMicrosecondsAPose(mesh, poses));
+    peer.push_back(PeerMicrosecondsAPose(model, poses));
+    if (peer.back() <= 0.0) break;
+    ratios.push_back(engine.back() / peer.back());
+  }
+  const bool measured = ratios.size() == ROUNDS;
+  std::printf("  %-34s %8d %6zu %12.2f %12.2f %8.2f %8.2f\n", what.c_str(), vertices, mesh->bones.size(),
+              BenchTiming::Median(engine), measured ? BenchTiming::Median(peer) : 0.0,
+              measured ? BenchTiming::Median(ratios) : 0.0, target);
+  FreeEntity(mesh);
+  return measured;
+}
+
+// The character and the grid (written to a file the peer can read too) side by side with the
+// peer; false when either could not be measured.
+bool CompareWithPeer() {
+  std::printf("\nPosing beside the peer engine: us a pose (bones and skin), median of %d rounds taking turns\n",
+              ROUNDS);
+#ifndef IRRLICHT_SKINNING_PATH
+  std::printf("  skipped: the peer (libirrlicht-dev) was not installed when this was built\n");
+  return true;
+#else
+  const fs::path character = GameModel("character.b3d");
+  const fs::path grid = fs::temp_directory_path() / ("skinning-grid-" + std::to_string(getpid()) + ".b3d");
+  const std::vector<uint8_t> bytes = DemoModels::Grid(300, 200, 32).Write();
+  std::ofstream(grid, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+  std::printf("  %-34s %8s %6s %12s %12s %8s %8s\n", "model", "vertices", "bones", "engine us", "peer us", "ratio",
+              "target");
+  bool measured = true;
+  if (character.empty()) {
+    std::printf("  character.b3d: skipped, minetest-data is not installed (scripts/deps)\n");
+  } else {
+    measured = ComparePoses("character.b3d (minetest-data)", character, 1.0);
+  }
+  measured = ComparePoses("grid.b3d (generated)", grid, 0.8) && measured;
+  fs::remove(grid);
+  return measured;
+#endif
+}
+
 }  // namespace
 
 int main() {
   bool agree = Measure("tentacle.b3d", DemoModels::Tentacle(250, 40, 30));
   agree = Measure("grid.b3d", DemoModels::Grid(300, 200, 32)) && agree;
-  return agree ? 0 : 1;
+  const bool compared = CompareWithPeer();
+  return agree && compared ? 0 : 1;
 }

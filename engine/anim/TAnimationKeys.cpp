@@ -39,7 +39,17 @@ void TAnimationKeys::Append(const TAnimationKeys& more) {
 }
 
 int TAnimationKeys::Entries() const {
+  // Asked on every pose of every bone: a plain chain of comparisons.
   size_t entries = flags.size();
-  ForEachTable(*this, [&entries](const auto& table) { entries = std::min(entries, table.size()); });
+  entries = std::min(entries, px.size());
+  entries = std::min(entries, py.size());
+  entries = std::min(entries, pz.size());
+  entries = std::min(entries, sx.size());
+  entries = std::min(entries, sy.size());
+  entries = std::min(entries, sz.size());
+  entries = std::min(entries, qw.size());
+  entries = std::min(entries, qx.size());
+  entries = std::min(entries, qy.size());
+  entries = std::min(entries, qz.size());
   return static_cast<int>(entries);
 }

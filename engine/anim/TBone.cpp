@@ -1,7 +1,9 @@
 #include "engine/anim/TBone.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "engine/core/TQuaternion.h"
 #include "engine/geometry/TMesh.h"
 
 namespace {
@@ -59,6 +61,30 @@ int TBone::FreeEntity() {
     if (auto* mesh = dynamic_cast<TMesh*>(*it)) emptied = EmptySlot(*mesh, this);
   }
   return TEntity::FreeEntity();
+}
+
+int TBone::EntityParent(TEntity* new_parent, int global) {
+  const int result = TEntity::EntityParent(new_parent, global);
+  parent_bone_ = dynamic_cast<const TBone*>(parent);
+  return result;
+}
+
+int TBone::AddParent(TEntity* new_parent) {
+  const int result = TEntity::AddParent(new_parent);
+  parent_bone_ = dynamic_cast<const TBone*>(parent);
+  return result;
+}
+
+void TBone::RotationAngles(const float (&q)[4], const TMatrix& rotation, float& pitch, float& yaw, float& roll) {
+  // Compared bit for bit: the same bits give the same angles, whatever they are.
+  if (!angles_known_ || std::memcmp(q, angles_of_, sizeof angles_of_) != 0) {
+    TQuaternion::MatToEuler(rotation, angles_[0], angles_[1], angles_[2]);
+    std::memcpy(angles_of_, q, sizeof angles_of_);
+    angles_known_ = true;
+  }
+  pitch = angles_[0];
+  yaw = angles_[1];
+  roll = angles_[2];
 }
 
 int TBone::UpdateBoneChildren(TEntity* /*ent*/) { return 0; }

@@ -38,7 +38,24 @@ public:
   int FreeEntity() override;
   static int UpdateBoneChildren(TEntity* ent);  // nothing to do: bones keep their own matrices
   int Update() override;                        // bones draw nothing
+  // As for every entity; they also keep ParentBone() in step.
+  int EntityParent(TEntity* new_parent, int global) override;
+  int AddParent(TEntity* new_parent) override;
+
+  // The parent when it is a bone, else none: playback chains mat2 through it on every pose.
+  const TBone* ParentBone() const { return parent_bone_; }
+  // The public pitch, yaw and roll of the rotation quaternion q (matrix convention) whose
+  // QuatToMat matrix is `rotation`: TQuaternion::MatToEuler, remembered for the last quaternion
+  // asked about. A bone often holds its rotation over several poses (equal keys, the rest pose,
+  // a frame posed again), and the angles take three arctangents.
+  void RotationAngles(const float (&q)[4], const TMatrix& rotation, float& pitch, float& yaw, float& roll);
 
 protected:
   ~TBone() override = default;
+
+private:
+  const TBone* parent_bone_ = nullptr;
+  bool angles_known_ = false;
+  float angles_of_[4] = {};
+  float angles_[3] = {};
 };

@@ -30,19 +30,6 @@ TMatrix TMatrix::Inverse() const {
   return n;
 }
 
-int TMatrix::Multiply(const TMatrix& n) {
-  float m[4][3];
-  for (int j = 0; j < 4; ++j)
-    for (int k = 0; k < 3; ++k) m[j][k] = grid[j][k];
-  for (int i = 0; i < 4; ++i) {
-    for (int k = 0; k < 3; ++k) {
-      grid[i][k] = m[0][k] * n.grid[i][0] + m[1][k] * n.grid[i][1] + m[2][k] * n.grid[i][2] +
-                   m[3][k] * n.grid[i][3];
-    }
-  }
-  return 0;
-}
-
 int TMatrix::Translate(float x, float y, float z) {
   for (int k = 0; k < 3; ++k) {
     grid[3][k] = x * grid[0][k] + y * grid[1][k] + z * grid[2][k] + grid[3][k];

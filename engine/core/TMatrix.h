@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Float4.h"
+
 // The engine's 4x4 transform.
 //
 // grid[i][j], element (i, j) at position 4i + j of the contiguous 16 floats. Column-vector
@@ -41,3 +43,18 @@ public:
 };
 
 static_assert(sizeof(TMatrix) == 16 * sizeof(float), "TMatrix must be exactly the 16 floats");
+
+// Inline: posing a skinned mesh multiplies three matrices a bone on every frame.
+inline int TMatrix::Multiply(const TMatrix& n) {
+  // Row i of the product is the rows of this matrix weighted by row i of n, all three columns at
+  // once; the fourth column keeps its values.
+  const Float4 m0 = LoadFloat4(grid[0]), m1 = LoadFloat4(grid[1]);
+  const Float4 m2 = LoadFloat4(grid[2]), m3 = LoadFloat4(grid[3]);
+  for (int i = 0; i < 4; ++i) {
+    const float* w = n.grid[i];
+    Float4 row = m0 * w[0] + m1 * w[1] + m2 * w[2] + m3 * w[3];
+    row[3] = grid[i][3];
+    StoreFloat4(grid[i], row);
+  }
+  return 0;
+}

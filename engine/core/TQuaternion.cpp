@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/EngineMath.h"
+#include "engine/core/Float4.h"
 #include "engine/core/TMatrix.h"
 
 int TQuaternion::QuatToMat(float w, float x, float y, float z, TMatrix& m) {
@@ -10,20 +11,19 @@ int TQuaternion::QuatToMat(float w, float x, float y, float z, TMatrix& m) {
   const float xy = x * y, xz = x * z, yz = y * z;
   const float wx = w * x, wy = w * y, wz = w * z;
 
-  m.grid[0][0] = 1.0f - 2.0f * (yy + zz);
-  m.grid[0][1] = 2.0f * (xy - wz);
-  m.grid[0][2] = 2.0f * (xz + wy);
-  m.grid[1][0] = 2.0f * (xy + wz);
-  m.grid[1][1] = 1.0f - 2.0f * (xx + zz);
-  m.grid[1][2] = 2.0f * (yz - wx);
-  m.grid[2][0] = 2.0f * (xz - wy);
-  m.grid[2][1] = 2.0f * (yz + wx);
-  m.grid[2][2] = 1.0f - 2.0f * (xx + yy);
-  m.grid[3][3] = 1.0f;
-
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      if (m.grid[i][j] > -0.0001f && m.grid[i][j] < 0.0001f) m.grid[i][j] = 0.0f;
+  // Each row is put together in a register and stored whole, snapped a row at a time: this runs
+  // on every pose of every bone.
+  auto& g = m.grid;
+  const Float4 rows[4] = {
+      {1.0f - 2.0f * (yy + zz), 2.0f * (xy - wz), 2.0f * (xz + wy), g[0][3]},
+      {2.0f * (xy + wz), 1.0f - 2.0f * (xx + zz), 2.0f * (yz - wx), g[1][3]},
+      {2.0f * (xz - wy), 2.0f * (yz + wx), 1.0f - 2.0f * (xx + yy), g[2][3]},
+      {g[3][0], g[3][1], g[3][2], 1.0f},
+  };
+  const Float4 zero = {};
+  for (int i = 0; i < 4; ++i) {
+    StoreFloat4(g[i], rows[i] > -0.0001f && rows[i] < 0.0001f ? zero : rows[i]);
+  }
   return 0;
 }
 
@@ -31,6 +31,10 @@ int TQuaternion::QuatToEuler(float w, float x, float y, float z, float& pitch, f
                              float& roll) {
   TMatrix m;
   QuatToMat(w, x, y, z, m);
+  return MatToEuler(m, pitch, yaw, roll);
+}
+
+int TQuaternion::MatToEuler(const TMatrix& m, float& pitch, float& yaw, float& roll) {
   const auto& g = m.grid;
   pitch = float(EngineMath::ATan2Deg(
       g[2][1], std::sqrt(double(g[2][2]) * g[2][2] + double(g[2][0]) * g[2][0])));

@@ -19,6 +19,9 @@ public:
   // Returns 0.
   static int QuatToEuler(float w, float x, float y, float z, float& pitch, float& yaw,
                          float& roll);
+  // The angles QuatToEuler gives, read from a rotation QuatToMat has already written into m
+  // (its translation row plays no part). Returns 0.
+  static int MatToEuler(const TMatrix& m, float& pitch, float& yaw, float& roll);
   // Spherical interpolation C = slerp(A, B, t). Returns 1 when A and B are within 0.001 in every
   // component (C = A), else 0.
   static int Slerp(float a0, float a1, float a2, float a3, float b0, float b1, float b2, float b3,

@@ -285,6 +285,55 @@ TEST_F(PlaybackTest, NormaliseWeightsRescalesOnlySumsNoticeablyOffOne) {
   EXPECT_FLOAT_EQ(animated->vert_weight1[2], 0.0f);
 }
 
+// A bone's matrix relative to the mesh goes through its parent's only while that parent is a
+// bone: moved under the mesh itself, upper poses alone; moved back, through lower again; a copy
+// chains as its source does.
+TEST_F(PlaybackTest, ABonePosesThroughItsParentOnlyWhileThatIsABone) {
+  B3dWriter model = TwoBoneModel();
+  B3dWriter::Keys lean;  // lower leans, so that going through it shows
+  lean.flags = B3dWriter::Keys::ROTATION;
+  lean.keys = {{0, {}, {1, 1, 1}, B3dWriter::AxisAngle(1, 0, 0, 30)}};
+  model.nodes[0].children[0].keys = {lean};
+  TMesh* mesh = Load(model);
+  TBone* lower = mesh->bones[0];
+  TBone* upper = mesh->bones[1];
+  auto expect_equal = [](const TMatrix& actual, const TMatrix& expected, const char* what) {
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 4; ++j) EXPECT_EQ(actual.grid[i][j], expected.grid[i][j]) << what << " " << i << j;
+    }
+  };
+
+  EntityParent(upper, mesh, 0);
+  SetAnimTime(mesh, 10, 0);
+  const TMatrix alone = upper->mat2;
+  EntityParent(upper, lower, 0);
+  EntityParent(lower, upper, 0);  // refused: lower would become its own ancestor
+  SetAnimTime(mesh, 10, 0);
+  TMatrix through_lower = lower->mat2;
+  through_lower.Multiply(alone);
+  expect_equal(upper->mat2, through_lower, "moved back");
+  EXPECT_NE(upper->mat2.grid[3][2], alone.grid[3][2]);
+
+  auto* copy = dynamic_cast<TMesh*>(CopyEntity(mesh, nullptr));
+  SetAnimTime(copy, 10, 0);
+  expect_equal(copy->bones[1]->mat2, upper->mat2, "copy");
+}
+
+// A pose gives each bone the angles of its rotation, also when the bone was turned by hand
+// since the same frame was last posed.
+TEST_F(PlaybackTest, APoseSetsTheBonesAnglesWhereverTheyWereTurned) {
+  TMesh* mesh = Load(TwoBoneModel());
+  TBone* upper = mesh->bones[1];
+  SetAnimTime(mesh, 10, 0);
+  const float pitch = EntityPitch(upper, 0), yaw = EntityYaw(upper, 0), roll = EntityRoll(upper, 0);
+  EXPECT_NEAR(std::fabs(roll), UpperTurnAt(10), 1e-3f);
+  RotateEntity(upper, 5, 6, 7, 0);
+  SetAnimTime(mesh, 10, 0);
+  EXPECT_EQ(EntityPitch(upper, 0), pitch);
+  EXPECT_EQ(EntityYaw(upper, 0), yaw);
+  EXPECT_EQ(EntityRoll(upper, 0), roll);
+}
+
 TEST(AnimationKeysTest, CopyIsDeepAndFullLength) {
   TAnimationKeys fresh;
   EXPECT_EQ(fresh.frames, 0);
